@@ -1,0 +1,10 @@
+# Fails when a Controller source or header includes a Qt header.
+file(GLOB_RECURSE files ${ROOT}/core/* ${ROOT}/gfx/* ${ROOT}/models/* ${ROOT}/screens/*)
+foreach(f ${files})
+  if(f MATCHES "\\.(h|cpp)$")
+    file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|Qt)")
+    if(hits)
+      message(FATAL_ERROR "Qt header in Controller code: ${f}: ${hits}")
+    endif()
+  endif()
+endforeach()

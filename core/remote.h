@@ -1,0 +1,24 @@
+// The remote-control receiver and code matcher. No receiver is connected in
+// the emulator; a port or a test attaches one.
+#pragma once
+#include <cstdint>
+
+struct RemoteFrame {
+    uint8_t unused[2];
+    int16_t address;
+    uint8_t command;
+    uint8_t ready;  // non-zero: a frame was received
+};
+
+constexpr uint16_t RemoteNoMatch = 41;  // RemoteCommandIndex when no learned code matches
+
+struct RemoteReceiver {
+    void (*read)(RemoteFrame* out, uint8_t consume);
+    uint16_t (*match)(const RemoteFrame* frame);
+};
+
+// Attaches a receiver; null detaches (frames never ready, every code unmatched).
+void remoteAttach(const RemoteReceiver* receiver);
+// consume: 1 from the decoder's frame step, 0 from the menu's learning step.
+void readRemoteFrame(RemoteFrame* out, uint8_t consume);
+uint16_t matchRemoteCode(const RemoteFrame* frame);

@@ -1,0 +1,6 @@
+// One audio parameter, or the gain of the current input: title, icon, scale
+// bar, value in decibels and a spectrum channel.
+#pragma once
+#include <cstdint>
+
+void drawAudioParamScreen(bool fullRedraw, uint8_t index);

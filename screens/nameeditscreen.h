@@ -1,0 +1,4 @@
+// The station-name editor inside the editor area.
+#pragma once
+
+void drawNameEditScreen(bool fullRedraw);

@@ -1,0 +1,38 @@
+// Test doubles for the Controller's seams: a recording panel and an in-memory
+// settings store.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace fake {
+
+struct Call {
+    enum Kind { Pixel, Rect, Image, Brightness } kind;
+    int16_t x, y, w, h;
+    uint16_t colour1, colour2;
+};
+
+constexpr int PanelWidth = 480;
+constexpr int PanelHeight = 320;
+constexpr uint16_t Unset = 0xF81F;  // a panel pixel nobody drew (magenta)
+
+// Clears the panel (to Unset), the call log, the store, the buttons and the brightness.
+void reset();
+std::vector<Call>& calls();
+void clearCalls();
+// RGB565 of a panel pixel as last drawn.
+uint16_t pixel(int x, int y);
+// Draw operations that reached outside the panel plus its 10-pixel border.
+int outsideDraws();
+// Pixels drawn outside 0..479 x 0..319.
+int borderPixels();
+int8_t brightness();
+void setButtons(uint8_t mask);
+
+// Settings store: raw contents and the log of writes in order.
+std::map<uint16_t, uint16_t>& store();
+std::vector<std::pair<uint16_t, uint16_t>>& writes();
+
+}  // namespace fake
