@@ -133,3 +133,88 @@ void paramWrite(uint16_t id, uint16_t value)
     settings[id] = value;
     writeLog.emplace_back(id, value);
 }
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace fake {
+namespace {
+uint32_t crcTable[256];
+
+uint32_t crc(const uint8_t* data, size_t n, uint32_t c = 0xFFFFFFFFu)
+{
+    if (!crcTable[1])
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t v = i;
+            for (int k = 0; k < 8; ++k)
+                v = v & 1 ? 0xEDB88320u ^ (v >> 1) : v >> 1;
+            crcTable[i] = v;
+        }
+    for (size_t i = 0; i < n; ++i)
+        c = crcTable[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+    return c;
+}
+
+void be32(std::string& s, uint32_t v)
+{
+    for (int i = 3; i >= 0; --i)
+        s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void chunk(std::string& out, const char* type, const std::string& data)
+{
+    be32(out, static_cast<uint32_t>(data.size()));
+    std::string body = std::string(type, 4) + data;
+    out += body;
+    be32(out, crc(reinterpret_cast<const uint8_t*>(body.data()), body.size()) ^ 0xFFFFFFFFu);
+}
+}  // namespace
+
+bool savePng(const char* path)
+{
+    ensure();
+    std::string raw;
+    for (int y = 0; y < PanelHeight; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < PanelWidth; ++x) {
+            uint16_t c = panel[y][x];
+            int r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
+            raw.push_back(static_cast<char>((r << 3) | (r >> 2)));
+            raw.push_back(static_cast<char>((g << 2) | (g >> 4)));
+            raw.push_back(static_cast<char>((b << 3) | (b >> 2)));
+        }
+    }
+    // zlib stream of stored (uncompressed) deflate blocks.
+    std::string z = "\x78\x01";
+    uint32_t a = 1, b = 0;
+    for (unsigned char ch : raw) {
+        a = (a + ch) % 65521;
+        b = (b + a) % 65521;
+    }
+    for (size_t pos = 0; pos < raw.size(); pos += 65535) {
+        size_t n = std::min<size_t>(65535, raw.size() - pos);
+        z.push_back(pos + n == raw.size() ? 1 : 0);
+        z.push_back(static_cast<char>(n & 0xFF));
+        z.push_back(static_cast<char>(n >> 8));
+        z.push_back(static_cast<char>(~n & 0xFF));
+        z.push_back(static_cast<char>((~n >> 8) & 0xFF));
+        z += raw.substr(pos, n);
+    }
+    be32(z, (b << 16) | a);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string ihdr;
+    be32(ihdr, PanelWidth);
+    be32(ihdr, PanelHeight);
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+    chunk(png, "IHDR", ihdr);
+    chunk(png, "IDAT", z);
+    chunk(png, "IEND", "");
+    FILE* f = fopen(path, "wb");
+    if (!f)
+        return false;
+    bool ok = fwrite(png.data(), 1, png.size(), f) == png.size();
+    return fclose(f) == 0 && ok;
+}
+
+}  // namespace fake

@@ -36,3 +36,8 @@ std::map<uint16_t, uint16_t>& store();
 std::vector<std::pair<uint16_t, uint16_t>>& writes();
 
 }  // namespace fake
+
+namespace fake {
+// Writes the panel (480 x 320, RGB565 widened to 8 bits per channel) as a PNG, for looking at.
+bool savePng(const char* path);
+}
