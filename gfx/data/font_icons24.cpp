@@ -1,0 +1,2 @@
+#include "gfx/font.h"
+const Font Icons24 = {0, nullptr};

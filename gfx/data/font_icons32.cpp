@@ -1,0 +1,2 @@
+#include "gfx/font.h"
+const Font Icons32 = {0, nullptr};

@@ -1,0 +1,2 @@
+#include "gfx/font.h"
+const Font Icons48 = {0, nullptr};

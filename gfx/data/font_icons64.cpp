@@ -1,0 +1,2 @@
+#include "gfx/font.h"
+const Font Icons64 = {0, nullptr};

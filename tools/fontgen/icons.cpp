@@ -1,0 +1,3 @@
+#include "icons.h"
+
+std::vector<FontSource> buildIconSets(const std::string&, const std::string&) { return {}; }
