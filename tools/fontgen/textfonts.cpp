@@ -215,6 +215,42 @@ void lowerMark(Bitmap& b, int first, int capTop)
     dropRow(b, first);
 }
 
+bool hasBreve(unsigned c) { return c == 0x419 || c == 0x439 || c == 0x40E || c == 0x45E || c == 0x11E || c == 0x11F; }
+
+// At small sizes the hinter flattens a breve into a bar, which reads as a
+// macron. A bar with a free row above (or two blank rows below) gets its arms back.
+void restoreBreve(Bitmap& b)
+{
+    const int r = b.firstRow();
+    if (r < 0 || r + 2 >= b.height || !rowEmpty(b, r + 1))
+        return;
+    int a = -1, z = -1;
+    for (int x = 0; x < b.width; ++x)
+        if (b.get(x, r)) {
+            if (a < 0)
+                a = x;
+            z = x;
+        }
+    if (z - a < 2)
+        return;
+    for (int x = a; x <= z; ++x)
+        if (!b.get(x, r))
+            return;  // already shaped
+    int bar = r, arms = r - 1;
+    if (arms < 0) {
+        if (!rowEmpty(b, r + 2))
+            return;
+        bar = r + 1;
+        arms = r;
+    }
+    for (int x = a; x <= z; ++x) {
+        b.set(x, r, false);
+        b.set(x, bar, x > a && x < z);
+    }
+    b.set(a, arms);
+    b.set(z, arms);
+}
+
 // Ink of one character at the font's size, squeezed sideways until it is no
 // wider than maxInk, placed on the font's baseline in a cell of the font's height.
 Bitmap drawCharacter(FT_Face face, unsigned c, const FontSpec& spec, const Fit& fit, bool hinted, int maxInk)
@@ -249,6 +285,8 @@ Bitmap drawCharacter(FT_Face face, unsigned c, const FontSpec& spec, const Fit& 
     for (int y = 0; y < spec.height; ++y)
         for (int x = 0; x < tall.width; ++x)
             cell.set(x, y, tall.get(x, y + pad + shift));
+    if (hasBreve(c))
+        restoreBreve(cell);
     return cell;
 }
 
