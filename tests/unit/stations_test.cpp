@@ -155,14 +155,18 @@ TEST(Stations, StoreCopiesAtMostThirtyBytesOfTheName)
     EXPECT_EQ(stationFind(9370), 2);
 }
 
-TEST(Stations, StoreIntoEmptyListAndAppend)
+TEST(Stations, StoreIntoEmptyList)
 {
     start(9950);
     memErase();
     stationStore(9000, "One");
     EXPECT_EQ(stationCount(), 1);
     EXPECT_STREQ(stationName(0), "One");
+    EXPECT_EQ(freqOf(1), 0);
+}
 
+TEST(Stations, StoreAboveTheLastAppends)
+{
     start(9950);
     stationStore(10800, "Top");
     EXPECT_EQ(stationCount(), 24);
