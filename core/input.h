@@ -46,6 +46,7 @@ void setEncoderResolution(int8_t resolution);
 int8_t encoderResolution();
 const InputScanner* inputScanner();
 
+// Slots 0..6; a slot outside them is ignored on set and reads -1.
 void countdownSet(uint8_t slot, int32_t value);
 int32_t countdownGet(uint8_t slot);
 void countdownTick();

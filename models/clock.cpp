@@ -1,0 +1,171 @@
+#include "models/clock.h"
+
+#include <ctime>
+
+#include "core/platform.h"
+
+namespace {
+
+constexpr uint8_t FieldCount = 7;
+
+struct ClockState {
+    uint32_t counter;
+    uint8_t editField;
+};
+
+ClockState state = {0, ClockField::None};
+
+struct EditLimit {
+    int8_t lower;
+    int8_t upper;  // the day's upper limit comes from daysInMonth
+};
+
+const EditLimit editLimits[FieldCount] = {
+    {0, 23},  // hour
+    {0, 59},  // minute
+    {0, 0},   // second
+    {1, 31},  // day
+    {1, 12},  // month
+    {1, 99},  // year
+    {0, 0},   // weekday
+};
+
+int8_t& fieldRef(ClockFields& f, uint8_t field)
+{
+    switch (field) {
+    case ClockField::Hour: return f.hour;
+    case ClockField::Minute: return f.minute;
+    case ClockField::Second: return f.second;
+    case ClockField::Day: return f.day;
+    case ClockField::Month: return f.month;
+    case ClockField::Year: return f.year;
+    default: return f.weekday;
+    }
+}
+
+int8_t upperLimit(const ClockFields& f, uint8_t field)
+{
+    if (field == ClockField::Day)
+        return static_cast<int8_t>(daysInMonth(f.month, f.year));
+    return editLimits[field].upper;
+}
+
+// Current value of a field as the counter holds it.
+int8_t counterField(uint8_t field)
+{
+    ClockFields f;
+    clockFromCounter(state.counter, f);
+    return fieldRef(f, field);
+}
+
+}  // namespace
+
+void clockRead(ClockFields& out)
+{
+    struct tm t = {};
+    platformLocalTime(platformTime(), &t);
+    out.hour = static_cast<int8_t>(t.tm_hour);
+    out.minute = static_cast<int8_t>(t.tm_min);
+    out.second = static_cast<int8_t>(t.tm_sec);
+    out.day = static_cast<int8_t>(t.tm_mday);
+    out.month = static_cast<int8_t>(t.tm_mon + 1);
+    out.year = static_cast<int8_t>(t.tm_year - 100);
+    out.weekday = static_cast<int8_t>(t.tm_wday);
+}
+
+void clockFromCounter(uint32_t t, ClockFields& out)
+{
+    out.second = static_cast<int8_t>(t % 60);
+    t /= 60;
+    out.minute = static_cast<int8_t>(t % 60);
+    t /= 60;
+    out.hour = static_cast<int8_t>(t % 24);
+    const uint32_t days = t / 24;
+
+    out.weekday = static_cast<int8_t>((days + 307) % 7);
+
+    // Years start on 1 March, so the leap day is the last day of a year.
+    const int32_t d = static_cast<int32_t>(days + 306);
+    const int8_t y4 = static_cast<int8_t>((4 * d) / 1461);
+    const int32_t r = d - (y4 * 1461 + 3) / 4;
+    const int8_t m = static_cast<int8_t>((5 * r + 2) / 153);
+    if (m <= 9) {
+        out.year = static_cast<int8_t>(y4 - 1);
+        out.month = static_cast<int8_t>(m + 3);
+    } else {
+        out.year = y4;
+        out.month = static_cast<int8_t>(m - 9);
+    }
+    out.day = static_cast<int8_t>(r - (153 * m + 2) / 5 + 1);
+}
+
+uint32_t clockToCounter(const ClockFields& f)
+{
+    const int32_t c = f.month <= 2 ? 1 : 0;
+    const int32_t mp = f.month + 12 * c - 3;
+    const int32_t days = (f.day - 1) + (153 * mp + 2) / 5 + ((f.year + 1 - c) * 1461 + 3) / 4 - 306;
+    return static_cast<uint32_t>(days) * 86400u + static_cast<uint32_t>(f.hour * 3600 + f.minute * 60 + f.second);
+}
+
+uint8_t daysInMonth(int8_t month, int8_t year)
+{
+    if (month < 1 || month > 12)
+        return 31;
+    if (month == 2)
+        return year % 4 == 0 ? 29 : 28;
+    return static_cast<uint8_t>((month >= 8 ? month + 1 : month) | 30);
+}
+
+uint32_t clockCounter() { return state.counter; }
+void clockSetCounter(uint32_t t) { state.counter = t; }
+
+void clockSetField(uint8_t field, int8_t value)
+{
+    if (field >= FieldCount)
+        return;
+    ClockFields f;
+    clockFromCounter(state.counter, f);
+    const int8_t lower = editLimits[field].lower;
+    const int8_t upper = upperLimit(f, field);
+    int8_t& target = fieldRef(f, field);
+    if (value > upper)
+        target = lower;
+    else if (value < lower)
+        target = upper;
+    else
+        target = value;
+    state.counter = clockToCounter(f);
+}
+
+void clockAdjustField(uint8_t field, int8_t delta)
+{
+    if (field >= FieldCount)
+        return;
+    clockSetField(field, static_cast<int8_t>(counterField(field) + delta));
+}
+
+void clockEnterDigit(uint8_t field, int8_t digit)
+{
+    if (field >= FieldCount)
+        return;
+    ClockFields f;
+    clockFromCounter(state.counter, f);
+    int8_t tens = static_cast<int8_t>((fieldRef(f, field) % 10) * 10);
+    if (tens > upperLimit(f, field))
+        tens = 0;
+    clockSetField(field, static_cast<int8_t>(tens + digit));
+}
+
+uint8_t clockEditField() { return state.editField; }
+void clockSetEditField(uint8_t field) { state.editField = field; }
+
+void clockMoveEditField(int8_t delta)
+{
+    const int8_t n = static_cast<int8_t>(state.editField + delta);
+    if (n < 0)
+        state.editField = ClockField::None;
+    else if (n > 6)
+        state.editField = 0;
+    else
+        state.editField = static_cast<uint8_t>(n);
+}
