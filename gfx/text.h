@@ -25,7 +25,8 @@ void gfxSetMargins(bool on);
 CharCode utf8Next(const char*& p);
 // Decodes at most capacity - 1 characters; out is ended by a 0 code. Returns the count.
 int utf8ToCodes(const char* text, CharCode* out, int capacity);
-// Encodes a 0-ended code array; writes at most capacity bytes including the zero byte.
+// Encodes a 0-ended code array; writes at most capacity bytes including the
+// zero byte. A character that does not fit ends the text.
 void codesToUtf8(const CharCode* codes, char* out, int capacity);
 
 // Current font's table with the U+2588 fallback.
