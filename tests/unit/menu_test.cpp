@@ -9,6 +9,7 @@
 #include "core/remote.h"
 #include "core/texts/texts.h"
 #include "gfx/canvas.h"
+#include "gfx/data/geometry.h"
 #include "models/audio.h"
 #include "models/spectrum.h"
 #include "models/tuner.h"
