@@ -1,0 +1,422 @@
+// Command decoding: one command per frame from the mailbox, the buttons, the
+// encoder, the remote and the countdowns, rewritten for the current view.
+#include "core/commands.h"
+#include "core/dispatch.h"
+#include "core/input.h"
+#include "core/remote.h"
+#include "models/audio.h"
+#include "models/clock.h"
+#include "screens/manager.h"
+#include "screens/menu/menu.h"
+
+namespace {
+
+Command command = {CommandKind::Standby, 1};
+PendingCommand pending = {0, 0};
+uint16_t lastRemote = RemoteNoMatch;
+
+constexpr uint8_t NoViewParam = 0xFF;
+
+// Short presses by button bit 0..7.
+const Command ShortPress[8] = {
+    {CommandKind::Standby, 2},    // "Stby"
+    {CommandKind::InputNext, -1}, // "In"
+    {CommandKind::Nav, 19},       // "Back"
+    {CommandKind::Nav, 6},        // "<<"
+    {CommandKind::Nav, 5},        // ">>"
+    {CommandKind::Nav, 18},       // "..."
+    {CommandKind::Step, -1},      // encoder line A
+    {CommandKind::Step, 1},       // encoder line B
+};
+
+struct RemoteRow {
+    CommandKind kind;
+    int16_t value;
+    uint8_t viewParam;  // tone keys: the parameter shown; NoViewParam otherwise
+};
+
+// Remote functions by index 0..40.
+const RemoteRow RemoteKeys[41] = {
+    {CommandKind::Standby, 2, NoViewParam},      // Switch standby
+    {CommandKind::Mute, 2, NoViewParam},         // Mute
+    {CommandKind::Step, 1, NoViewParam},         // Volume up
+    {CommandKind::Step, -1, NoViewParam},        // Volume down
+    {CommandKind::ParamNext, 4, NoViewParam},    // Menu
+    {CommandKind::Channel, 1, NoViewParam},      // Next chan
+    {CommandKind::Channel, -1, NoViewParam},     // Prev chan
+    {CommandKind::Digit, 0, NoViewParam},        // Digit 0
+    {CommandKind::Digit, 1, NoViewParam},
+    {CommandKind::Digit, 2, NoViewParam},
+    {CommandKind::Digit, 3, NoViewParam},
+    {CommandKind::Digit, 4, NoViewParam},
+    {CommandKind::Digit, 5, NoViewParam},
+    {CommandKind::Digit, 6, NoViewParam},
+    {CommandKind::Digit, 7, NoViewParam},
+    {CommandKind::Digit, 8, NoViewParam},
+    {CommandKind::Digit, 9, NoViewParam},        // Digit 9
+    {CommandKind::InputNext, -1, NoViewParam},   // Next input
+    {CommandKind::Nav, 18, NoViewParam},         // OK
+    {CommandKind::Nav, 19, NoViewParam},         // Back
+    {CommandKind::Nav, 20, NoViewParam},         // Right
+    {CommandKind::Nav, 21, NoViewParam},         // Up
+    {CommandKind::Nav, 22, NoViewParam},         // Left
+    {CommandKind::Nav, 23, NoViewParam},         // Down
+    {CommandKind::Step, 1, AudioParamIndex::Bass},     // Bass up
+    {CommandKind::Step, -1, AudioParamIndex::Bass},    // Bass down
+    {CommandKind::Step, 1, AudioParamIndex::Middle},   // Middle up
+    {CommandKind::Step, -1, AudioParamIndex::Middle},  // Middle down
+    {CommandKind::Step, 1, AudioParamIndex::Treble},   // Treble up
+    {CommandKind::Step, -1, AudioParamIndex::Treble},  // Treble down
+    {CommandKind::Loudness, 2, NoViewParam},     // Loudness
+    {CommandKind::Surround, 2, NoViewParam},     // Surround
+    {CommandKind::Effect3D, 2, NoViewParam},     // 3D-effect
+    {CommandKind::ToneBypass, 2, NoViewParam},   // Bypass tone
+    {CommandKind::TimeCursor, 0, NoViewParam},   // Time
+    {CommandKind::PcKey, 233, NoViewParam},      // Stop
+    {CommandKind::PcKey, 232, NoViewParam},      // Play
+    {CommandKind::PcKey, 72, NoViewParam},       // Pause
+    {CommandKind::PcKey, 241, NoViewParam},      // Rewind
+    {CommandKind::PcKey, 242, NoViewParam},      // Flash forward
+    {CommandKind::SleepTimer, 0, NoViewParam},   // Timer
+};
+
+// MenuSelect values in the menu column of the navigation table.
+constexpr int16_t MenuTarget = -1;  // menuSelectTarget()
+constexpr int16_t MenuBack = -2;    // abandon the edit, go up, or stand-by
+
+struct NavRow {
+    int16_t key;
+    Command menu;
+    Command nameEdit;
+    Command time;   // Nav: stays Nav
+    Command other;
+};
+
+const NavRow NavKeys[8] = {
+    {5, {CommandKind::MenuAdjust, 1}, {CommandKind::NameCharAdd, 5},
+     {CommandKind::TimeCursor, 1}, {CommandKind::Channel, 1}},
+    {6, {CommandKind::MenuAdjust, -1}, {CommandKind::NameCharDelete, 6},
+     {CommandKind::TimeCursor, -1}, {CommandKind::Channel, -1}},
+    {18, {CommandKind::MenuSelect, MenuTarget}, {CommandKind::NameSave, 18},
+     {CommandKind::Nav, 18}, {CommandKind::ParamNext, 18}},
+    {19, {CommandKind::MenuSelect, MenuBack}, {CommandKind::NameCancel, 19},
+     {CommandKind::Nav, 19}, {CommandKind::ViewTimeout, 0}},
+    {20, {CommandKind::MenuSelect, MenuTarget}, {CommandKind::NameCharAdd, 20},
+     {CommandKind::TimeCursor, 1}, {CommandKind::PcKey, 242}},
+    {21, {CommandKind::MenuAdjust, -1}, {CommandKind::Step, -1},
+     {CommandKind::Nav, 21}, {CommandKind::Channel, 1}},
+    {22, {CommandKind::MenuSelect, MenuBack}, {CommandKind::NameCharDelete, 22},
+     {CommandKind::TimeCursor, -1}, {CommandKind::PcKey, 241}},
+    {23, {CommandKind::MenuAdjust, 1}, {CommandKind::Step, 1},
+     {CommandKind::Nav, 23}, {CommandKind::Channel, -1}},
+};
+
+void set(CommandKind kind, int16_t value)
+{
+    command.kind = kind;
+    command.value = value;
+}
+
+// Bit number of a mask with exactly one bit set, or -1.
+int singleBit(int mask)
+{
+    for (int bit = 0; bit < 8; ++bit)
+        if (mask == (1 << bit))
+            return bit;
+    return -1;
+}
+
+bool autoRepeats(uint16_t index, ViewMode view)
+{
+    if (index == 2 || index == 3)
+        return true;
+    if (index == 21 || index == 23)
+        return view == ViewMode::Input || view == ViewMode::AudioParam;
+    if (index == 20 || index == 22)
+        return view == ViewMode::Tuner;
+    return false;
+}
+
+bool remoteStep()
+{
+    RemoteFrame frame;
+    readRemoteFrame(&frame, 1);
+    if (frame.ready) {
+        countdownSet(CountdownId::RemoteRelease, 200);
+        uint16_t index = matchRemoteCode(&frame);
+        if (index != lastRemote) {
+            set(CommandKind::RemoteKey, static_cast<int16_t>(index));
+            countdownSet(CountdownId::RemoteRepeat, 1000);
+            lastRemote = index;
+            return true;
+        }
+        if (autoRepeats(index, getView())) {
+            if (countdownGet(CountdownId::RemoteRepeat) <= 499) {
+                set(CommandKind::RemoteKey, static_cast<int16_t>(index));
+                return true;
+            }
+        } else if (countdownGet(CountdownId::RemoteRepeat) == 0) {
+            set(CommandKind::RemoteKey, static_cast<int16_t>(index));
+            countdownSet(CountdownId::RemoteRepeat, 1000);
+            return true;
+        }
+        return false;
+    }
+    if (countdownGet(CountdownId::RemoteRelease) == 0) {
+        countdownSet(CountdownId::RemoteRelease, -1);
+        countdownSet(CountdownId::RemoteRepeat, 0);
+        lastRemote = RemoteNoMatch;
+    }
+    return false;
+}
+
+void stageOne()
+{
+    PendingCommand taken = pending;
+    pending.kind = 0;
+    pending.value = 0;
+    if (taken.kind != 0) {
+        set(static_cast<CommandKind>(taken.kind), taken.value);
+        return;
+    }
+    set(CommandKind::None, 0);
+
+    uint16_t event = takeButtonEvent();
+    if (event >> 8) {
+        set(CommandKind::BtnLong, static_cast<int16_t>(event >> 8));
+        return;
+    }
+    if (event & 0xFF) {
+        set(CommandKind::BtnShort, static_cast<int16_t>(event & 0xFF));
+        return;
+    }
+
+    int8_t steps = takeEncoderSteps();
+    if (steps != 0) {
+        set(CommandKind::Step, steps);
+        return;
+    }
+
+    if (remoteStep())
+        return;
+
+    if (countdownGet(CountdownId::View) == 0)
+        set(CommandKind::ViewTimeout, 0);
+    else if (countdownGet(CountdownId::PowerSettle) == 0)
+        set(CommandKind::PowerReady, 0);
+    else if (countdownGet(CountdownId::Sleep) == 0)
+        set(CommandKind::Standby, 1);
+}
+
+void shortPress()
+{
+    int bit = singleBit(command.value);
+    if (bit >= 0)
+        command = ShortPress[bit];
+}
+
+void longPress()
+{
+    ViewMode view = getView();
+    uint8_t inputKind = audioCurrentInputKind();
+    switch (command.value) {
+    case ButtonMask::In:
+        set(CommandKind::TimeCursor, 0);
+        break;
+    case ButtonMask::Back:
+        if (view == ViewMode::NameEdit)
+            command.kind = CommandKind::StationDelete;
+        else if (inputKind == InputKind::Tuner)
+            command.kind = CommandKind::NameEditStart;
+        break;
+    case ButtonMask::Prev:
+        set(CommandKind::Nav, 6);
+        break;
+    case ButtonMask::Next:
+        set(CommandKind::Nav, 5);
+        break;
+    case ButtonMask::More:
+        if (view == ViewMode::Standby)
+            set(CommandKind::MenuSelect, 2);
+        else if (view == ViewMode::NameEdit)
+            command.kind = CommandKind::ParamNext;
+        break;
+    case ButtonMask::EncoderA:
+        set(CommandKind::Step, -1);
+        break;
+    case ButtonMask::EncoderB:
+        set(CommandKind::Step, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void remoteKey()
+{
+    ViewMode view = getView();
+    int16_t index = command.value;
+    if (view == ViewMode::Menu && menuState().parent == 9 && menuState().editing) {
+        set(CommandKind::MenuAdjust, 0);
+        return;
+    }
+    if (view == ViewMode::Standby) {
+        if (index == 4)
+            set(CommandKind::MenuSelect, 2);
+        else if (index == 0)
+            set(CommandKind::Standby, 2);
+        return;
+    }
+    if (index < 0 || index > 40)
+        return;
+    const RemoteRow& row = RemoteKeys[index];
+    if (row.viewParam != NoViewParam) {
+        setView(ViewMode::AudioParam);
+        dispatchState().pendingViewParam = row.viewParam;
+    }
+    set(row.kind, row.value);
+}
+
+bool inFilter(ViewMode view, CommandKind kind)
+{
+    if (view == ViewMode::Standby)
+        return kind == CommandKind::RemoteKey || kind == CommandKind::Standby ||
+               kind == CommandKind::MenuSelect;
+    if (view == ViewMode::Menu)
+        return kind == CommandKind::Step || kind == CommandKind::Standby || kind == CommandKind::Nav ||
+               kind == CommandKind::MenuSelect || kind == CommandKind::MenuAdjust;
+    return true;
+}
+
+void menuBack()
+{
+    MenuState& menu = menuState();
+    if (menu.editing)
+        menu.editing = 0;
+    else if (menuAtTop())
+        set(CommandKind::Standby, 1);
+    else
+        set(CommandKind::MenuSelect, menu.parent);
+}
+
+void nav(ViewMode view)
+{
+    const NavRow* row = nullptr;
+    for (const NavRow& r : NavKeys)
+        if (r.key == command.value)
+            row = &r;
+    if (!row)
+        return;
+    switch (view) {
+    case ViewMode::Menu:
+        if (row->menu.kind != CommandKind::MenuSelect)
+            command = row->menu;
+        else if (row->menu.value == MenuBack)
+            menuBack();
+        else
+            set(CommandKind::MenuSelect, menuSelectTarget());
+        break;
+    case ViewMode::NameEdit:
+        command = row->nameEdit;
+        break;
+    case ViewMode::Time:
+        command = row->time;
+        break;
+    default:
+        command = row->other;
+        break;
+    }
+}
+
+void step(ViewMode view)
+{
+    switch (view) {
+    case ViewMode::Menu:
+        command.kind = CommandKind::MenuAdjust;
+        return;
+    case ViewMode::NameEdit:
+        command.kind = CommandKind::NameCharAdjust;
+        return;
+    case ViewMode::Time:
+        if (clockEditField() <= ClockField::Year) {
+            command.kind = CommandKind::TimeAdjust;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    command.kind = CommandKind::ParamAdjust;
+    setView(ViewMode::AudioParam);
+    if (view == ViewMode::Spectrum)
+        dispatchState().pendingViewParam = AudioParamIndex::Volume;
+    else if (view == ViewMode::Input)
+        dispatchState().pendingViewParam = AudioParamIndex::Gain;
+}
+
+void stageTwo()
+{
+    switch (command.kind) {
+    case CommandKind::BtnShort:
+        shortPress();
+        break;
+    case CommandKind::BtnLong:
+        longPress();
+        break;
+    case CommandKind::RemoteKey:
+        remoteKey();
+        break;
+    default:
+        break;
+    }
+
+    ViewMode view = getView();
+    if (command.kind == CommandKind::ParamNext) {
+        if (view == ViewMode::Menu) {
+            set(CommandKind::Nav, 18);
+        } else if (view == ViewMode::NameEdit) {
+            command.kind = CommandKind::NameSave;
+            return;
+        }
+    }
+    if (command.kind == CommandKind::Mute) {
+        if (command.value == 2)
+            command.value = audioState().data.mute ? 0 : 1;
+        if (view == ViewMode::Standby || view == ViewMode::Menu)
+            set(CommandKind::None, 0);
+        return;
+    }
+    if (command.kind == CommandKind::Standby) {
+        if (command.value == 2)
+            command.value = view == ViewMode::Standby ? 0 : 1;
+        return;
+    }
+    if (!inFilter(view, command.kind)) {
+        set(CommandKind::None, 0);
+        return;
+    }
+    if (command.kind == CommandKind::Nav)
+        nav(view);
+    if (command.kind == CommandKind::Step)
+        step(view);
+}
+
+}  // namespace
+
+Command& currentCommand() { return command; }
+
+const PendingCommand& pendingCommand() { return pending; }
+
+void postCommand(uint8_t kind, int16_t value)
+{
+    pending.kind = kind;
+    pending.value = value;
+}
+
+uint16_t lastRemoteIndex() { return lastRemote; }
+
+void decodeCommand()
+{
+    stageOne();
+    stageTwo();
+}
