@@ -15,6 +15,7 @@ uint8_t buttons = 0;
 std::map<uint16_t, uint16_t> settings;
 std::vector<std::pair<uint16_t, uint16_t>> writeLog;
 bool initialised = false;
+bool recording = true;
 
 void ensure()
 {
@@ -54,6 +55,7 @@ void reset()
 }
 
 std::vector<Call>& calls() { return log; }
+void setRecording(bool on) { recording = on; }
 void clearCalls() { log.clear(); }
 
 uint16_t pixel(int x, int y)
@@ -80,14 +82,16 @@ void dispInit() {}
 void dispDrawPixel(int16_t x, int16_t y, uint16_t colour)
 {
     ensure();
-    log.push_back({Call::Pixel, x, y, 1, 1, colour, 0});
+    if (recording)
+        log.push_back({Call::Pixel, x, y, 1, 1, colour, 0});
     put(x, y, colour);
 }
 
 void dispFillRect(int16_t x, int16_t y, int16_t w, int16_t h, uint16_t colour)
 {
     ensure();
-    log.push_back({Call::Rect, x, y, w, h, colour, 0});
+    if (recording)
+        log.push_back({Call::Rect, x, y, w, h, colour, 0});
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i)
             put(x + i, y + j, colour);
@@ -98,7 +102,8 @@ void dispDrawImage(const MonoImage* image, int16_t x, int16_t y, uint16_t colour
     ensure();
     if (!image)
         return;
-    log.push_back({Call::Image, x, y, image->width, image->height, colour1, colour2});
+    if (recording)
+        log.push_back({Call::Image, x, y, image->width, image->height, colour1, colour2});
     int pages = (image->height + 7) / 8;
     for (int p = 0; p < pages; ++p)
         for (int c = 0; c < image->width; ++c) {
@@ -113,7 +118,8 @@ uint8_t dispReadButtons() { return buttons; }
 
 void dispSetBrightness(int8_t l)
 {
-    log.push_back({Call::Brightness, l, 0, 0, 0, 0, 0});
+    if (recording)
+        log.push_back({Call::Brightness, l, 0, 0, 0, 0, 0});
     level = l;
 }
 
@@ -131,7 +137,8 @@ uint16_t paramRead(uint16_t id)
 void paramWrite(uint16_t id, uint16_t value)
 {
     settings[id] = value;
-    writeLog.emplace_back(id, value);
+    if (recording)
+        writeLog.emplace_back(id, value);
 }
 
 #include <algorithm>

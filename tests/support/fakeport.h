@@ -21,6 +21,8 @@ constexpr uint16_t Unset = 0xF81F;  // a panel pixel nobody drew (magenta)
 // Clears the panel (to Unset), the call log, the store, the buttons and the brightness.
 void reset();
 std::vector<Call>& calls();
+// Stops (or resumes) logging calls; the panel is still drawn.
+void setRecording(bool on);
 void clearCalls();
 // RGB565 of a panel pixel as last drawn.
 uint16_t pixel(int x, int y);

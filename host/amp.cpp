@@ -1,0 +1,114 @@
+#include "amp.h"
+
+#include <QKeyEvent>
+#include <QSettings>
+#include <QStatusBar>
+
+#include "core/commands.h"
+#include "panorin.h"
+
+Amp* mainWindow = nullptr;
+Panorin* displayWidget = nullptr;
+
+Amp::Amp(QWidget* parent) : QMainWindow(parent)
+{
+    form.setupUi(this);
+    settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tovrak"),
+                             QStringLiteral("Panorin"), this);
+    buttonBits = 0;
+    mainWindow = this;
+    displayWidget = form.panorin;
+    form.panorin->setFixedSize(980, 660);
+    setFixedSize(sizeHint());
+    dialPos = form.dial->value();
+    dialMax = form.dial->maximum();
+}
+
+Amp::~Amp()
+{
+    if (mainWindow == this) {
+        mainWindow = nullptr;
+        displayWidget = nullptr;
+    }
+}
+
+QPushButton* Amp::button(int n)
+{
+    QPushButton* buttons[6] = {form.btn0, form.btn1, form.btn2, form.btn3, form.btn4, form.btn5};
+    return buttons[n];
+}
+
+void Amp::press(int n)
+{
+    buttonBits |= static_cast<uint8_t>(1u << n);
+    statusBar()->showMessage(QStringLiteral("BTN_D%1 pressed").arg(n), 1000);
+}
+
+void Amp::release(int n)
+{
+    buttonBits &= static_cast<uint8_t>(~(1u << n));
+    statusBar()->showMessage(QStringLiteral("BTN_D%1 released").arg(n), 1000);
+}
+
+void Amp::on_btn0_pressed() { press(0); }
+void Amp::on_btn0_released() { release(0); }
+void Amp::on_btn1_pressed() { press(1); }
+void Amp::on_btn1_released() { release(1); }
+void Amp::on_btn2_pressed() { press(2); }
+void Amp::on_btn2_released() { release(2); }
+void Amp::on_btn3_pressed() { press(3); }
+void Amp::on_btn3_released() { release(3); }
+void Amp::on_btn4_pressed() { press(4); }
+void Amp::on_btn4_released() { release(4); }
+void Amp::on_btn5_pressed() { press(5); }
+void Amp::on_btn5_released() { release(5); }
+
+void Amp::on_dial_valueChanged(int value) { dialMoved(value); }
+void Amp::on_dial_sliderMoved(int position) { dialMoved(position); }
+
+// One step per signal: forward moves of up to half the range count +1, larger
+// ones -1; the modulus is the maximum, as the device's firmware expects.
+void Amp::dialMoved(int position)
+{
+    if (dialMax <= 0)
+        return;
+    const int d = (position + dialMax - dialPos) % dialMax;
+    const int half = dialMax / 2;
+    int step = d;
+    if (d > half)
+        step = -1;
+    else if (d < half)
+        step = 1;
+    postCommand(static_cast<uint8_t>(CommandKind::Step), static_cast<int16_t>(step));
+    dialPos = position;
+    statusBar()->showMessage(QStringLiteral("ENC value: %1").arg(step), 200);
+}
+
+namespace {
+int keyButton(int key)
+{
+    if (key >= Qt::Key_1 && key <= Qt::Key_6)
+        return key - Qt::Key_1;
+    return -1;
+}
+}  // namespace
+
+void Amp::keyPressEvent(QKeyEvent* event)
+{
+    const int n = keyButton(event->key());
+    if (n >= 0) {
+        button(n)->setDown(true);
+        press(n);
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Amp::keyReleaseEvent(QKeyEvent* event)
+{
+    const int n = keyButton(event->key());
+    if (n >= 0) {
+        button(n)->setDown(false);
+        release(n);
+    }
+    QWidget::keyReleaseEvent(event);
+}

@@ -1,0 +1,61 @@
+// The front panel window: the emulated display, six buttons, the dial and a
+// status bar that echoes every panel event.
+#pragma once
+
+#include <QMainWindow>
+
+#include "ui_amp.h"
+
+class QSettings;
+class QKeyEvent;
+
+class Amp : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Amp(QWidget* parent = nullptr);
+    ~Amp() override;
+
+    uint8_t buttons() const { return buttonBits; }
+    QSettings* settingsStore() const { return settings; }
+    Ui_Amp& ui() { return form; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private slots:
+    void on_btn0_pressed();
+    void on_btn0_released();
+    void on_btn1_pressed();
+    void on_btn1_released();
+    void on_btn2_pressed();
+    void on_btn2_released();
+    void on_btn3_pressed();
+    void on_btn3_released();
+    void on_btn4_pressed();
+    void on_btn4_released();
+    void on_btn5_pressed();
+    void on_btn5_released();
+    void on_dial_valueChanged(int value);
+    void on_dial_sliderMoved(int position);
+
+private:
+    void press(int n);
+    void release(int n);
+    void dialMoved(int position);
+    QPushButton* button(int n);
+
+    Ui_Amp form;
+    uint8_t buttonBits = 0;
+    int dialPos = 0;
+    int dialMax = 99;
+    QSettings* settings = nullptr;
+};
+
+class Panorin;
+
+// Set once by the window's constructor; the Controller's port functions reach
+// the Qt side through them.
+extern Amp* mainWindow;
+extern Panorin* displayWidget;

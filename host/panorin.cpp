@@ -1,0 +1,179 @@
+#include "panorin.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include "core/controller.h"
+
+namespace {
+constexpr int Border = 10;
+constexpr int PanelWidth = 480;
+constexpr int PanelHeight = 320;
+}  // namespace
+
+Panorin::Panorin(QWidget* parent) : QWidget(parent)
+{
+    frameTimer = new QTimer(this);
+    connect(frameTimer, &QTimer::timeout, this, &Panorin::drawscreen);
+    tickTimer = new QTimer(this);
+    connect(tickTimer, &QTimer::timeout, this, &Panorin::systick);
+}
+
+Panorin::~Panorin() = default;
+
+void Panorin::startController(bool startTimers)
+{
+    controllerStart();
+    if (startTimers) {
+        frameTimer->start(40);
+        tickTimer->start(1);
+    }
+}
+
+void Panorin::systick()
+{
+    controllerTick();
+}
+
+void Panorin::drawscreen()
+{
+    controllerFrame();
+}
+
+void Panorin::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), framebuffer, event->rect());
+}
+
+void Panorin::resizeEvent(QResizeEvent* event)
+{
+    if (framebuffer.size() != event->size()) {
+        QImage next(event->size(), QImage::Format_RGB32);
+        next.fill(Qt::black);
+        if (!framebuffer.isNull()) {
+            QPainter painter(&next);
+            painter.drawImage(0, 0, framebuffer);
+        }
+        framebuffer = next;
+    }
+    QWidget::resizeEvent(event);
+}
+
+QRgb Panorin::convertColour(uint16_t c, int8_t level)
+{
+    const int r5 = (c >> 11) & 0x1F;
+    const int g6 = (c >> 5) & 0x3F;
+    const int b5 = c & 0x1F;
+    const QColor widened((r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2));
+    const int factor = (level + 3) * 100 / 35;
+    return widened.lighter(factor).rgb();
+}
+
+QRgb Panorin::colour(uint16_t c)
+{
+    CacheSlot& slot = cache[(c ^ (c >> 8)) & 0xFF];
+    if (slot.key != c + 1u) {
+        slot.key = c + 1u;
+        slot.rgb = convertColour(c, brightnessLevel);
+    }
+    return slot.rgb;
+}
+
+void Panorin::setBrightnessLevel(int8_t level)
+{
+    if (level != brightnessLevel) {
+        brightnessLevel = level;
+        for (CacheSlot& slot : cache)
+            slot.key = 0;
+    }
+}
+
+// Fills framebuffer pixels straight in memory, clipped to the framebuffer,
+// and repaints only what changed.
+void Panorin::fillPanelRect(int x, int y, int w, int h, uint16_t c)
+{
+    if (w <= 0 || h <= 0 || framebuffer.isNull())
+        return;
+    const QRect full(Border + 2 * x, Border + 2 * y, 2 * w, 2 * h);
+    const QRect target = full.intersected(framebuffer.rect());
+    if (target != full)
+        ++overflows;
+    if (target.isEmpty())
+        return;
+    const QRgb rgb = colour(c);
+    bool changed = false;
+    const int stride = framebuffer.bytesPerLine() / 4;
+    QRgb* bits = reinterpret_cast<QRgb*>(framebuffer.bits());
+    for (int row = target.top(); row <= target.bottom(); ++row) {
+        QRgb* line = bits + row * stride;
+        for (int col = target.left(); col <= target.right(); ++col) {
+            if (line[col] != rgb) {
+                line[col] = rgb;
+                changed = true;
+            }
+        }
+    }
+    if (changed)
+        update(target);
+}
+
+void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
+                             uint16_t colour2)
+{
+    if (!data || width <= 0 || height <= 0 || framebuffer.isNull())
+        return;
+    if (!framebuffer.rect().contains(QRect(Border + 2 * x, Border + 2 * y, 2 * width, 2 * height)))
+        ++overflows;
+    const QRgb set = colour(colour1);
+    const QRgb clear = colour(colour2);
+    const QRect bounds = framebuffer.rect();
+    const int stride = framebuffer.bytesPerLine() / 4;
+    QRgb* bits = reinterpret_cast<QRgb*>(framebuffer.bits());
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    const int pages = (height + 7) / 8;
+    for (int p = 0; p < pages; ++p) {
+        for (int c = 0; c < width; ++c) {
+            const uint8_t b = data[p * width + c];
+            const int fx = Border + 2 * (x + c);
+            if (fx + 1 < bounds.left() || fx > bounds.right())
+                continue;
+            for (int i = 0; i < 8 && 8 * p + i < height; ++i) {
+                const int fy = Border + 2 * (y + 8 * p + i);
+                if (fy + 1 < bounds.top() || fy > bounds.bottom())
+                    continue;
+                const QRgb rgb = (b >> i) & 1 ? set : clear;
+                for (int dy = 0; dy < 2; ++dy) {
+                    const int row = fy + dy;
+                    if (row < bounds.top() || row > bounds.bottom())
+                        continue;
+                    QRgb* line = bits + row * stride;
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int col = fx + dx;
+                        if (col < bounds.left() || col > bounds.right() || line[col] == rgb)
+                            continue;
+                        line[col] = rgb;
+                        left = std::min(left, col);
+                        right = std::max(right, col);
+                        top = std::min(top, row);
+                        bottom = std::max(bottom, row);
+                    }
+                }
+            }
+        }
+    }
+    if (left <= right)
+        update(QRect(QPoint(left, top), QPoint(right, bottom)));
+}
+
+QImage Panorin::panelImage() const
+{
+    QImage panel(PanelWidth, PanelHeight, QImage::Format_RGB32);
+    for (int y = 0; y < PanelHeight; ++y)
+        for (int x = 0; x < PanelWidth; ++x)
+            panel.setPixel(x, y, framebuffer.pixel(Border + 2 * x, Border + 2 * y));
+    return panel;
+}

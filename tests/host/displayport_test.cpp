@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QPainter>
+
+#include "amp.h"
+#include "core/displayport.h"
+#include "gfx/data/geometry.h"
+#include "panorin.h"
+
+namespace {
+
+struct DisplayPortTest : ::testing::Test {
+    Amp window;
+    void SetUp() override { window.show(); }
+    const QImage& fb() { return displayWidget->image(); }
+    QRgb at(int x, int y) { return fb().pixel(x, y); }
+    // Framebuffer pixels that are not black.
+    QRect inkBounds()
+    {
+        QRect r;
+        for (int y = 0; y < fb().height(); ++y)
+            for (int x = 0; x < fb().width(); ++x)
+                if (fb().pixel(x, y) != qRgb(0, 0, 0))
+                    r |= QRect(x, y, 1, 1);
+        return r;
+    }
+};
+
+TEST_F(DisplayPortTest, PixelIsATwoByTwoBlockInsideTheBorder)
+{
+    dispDrawPixel(0, 0, 0xFFFF);
+    EXPECT_EQ(inkBounds(), QRect(10, 10, 2, 2));
+    EXPECT_EQ(at(11, 11), qRgb(255, 255, 255));
+
+    dispDrawPixel(479, 319, 0xFFFF);
+    EXPECT_EQ(at(968, 648), qRgb(255, 255, 255));
+    EXPECT_EQ(at(969, 649), qRgb(255, 255, 255));
+    EXPECT_EQ(at(970, 649), qRgb(0, 0, 0));
+    EXPECT_EQ(at(969, 650), qRgb(0, 0, 0));
+}
+
+TEST_F(DisplayPortTest, ColoursWidenRgb565)
+{
+    struct Case {
+        uint16_t c;
+        QRgb rgb;
+    } cases[] = {
+        {0xF800, qRgb(255, 0, 0)},  {0x07E0, qRgb(0, 255, 0)},   {0x001F, qRgb(0, 0, 255)},
+        {0x8410, qRgb(132, 130, 132)}, {0x0000, qRgb(0, 0, 0)}, {0x2124, qRgb(33, 36, 33)},
+    };
+    for (const Case& c : cases) {
+        dispDrawPixel(5, 5, c.c);
+        EXPECT_EQ(at(20, 20), c.rgb) << std::hex << c.c;
+    }
+}
+
+TEST_F(DisplayPortTest, RectangleCoversTwiceItsSize)
+{
+    dispFillRect(10, 20, 3, 2, 0xFFFF);
+    EXPECT_EQ(inkBounds(), QRect(30, 50, 6, 4));
+    dispFillRect(100, 100, 0, 5, 0xFFFF);
+    dispFillRect(100, 100, 5, 0, 0xFFFF);
+    EXPECT_EQ(inkBounds(), QRect(30, 50, 6, 4));
+}
+
+TEST_F(DisplayPortTest, DrawingOutsideThePanelReachesOnlyTheBorderOrNothing)
+{
+    dispFillRect(-5, -5, 3, 3, 0xFFFF);
+    EXPECT_EQ(inkBounds(), QRect(0, 0, 6, 6));
+    dispFillRect(1000, 1000, 10, 10, 0xFFFF);
+    dispFillRect(-300, 5, 10, 10, 0xFFFF);
+    MonoImage img = {reinterpret_cast<const uint8_t*>("\xff\xff"), 2, 8};
+    dispDrawImage(&img, 484, 324, 0xFFFF, 0xFFFF);
+    dispDrawImage(nullptr, 0, 0, 0xFFFF, 0);
+    EXPECT_EQ(inkBounds(), QRect(0, 0, 980, 660) & (QRect(0, 0, 6, 6) | QRect(978, 658, 2, 2)));
+}
+
+TEST_F(DisplayPortTest, ImagePagesAndIgnoredBits)
+{
+    // 5 wide, 10 high: two pages; only bits 0 and 1 of the second page count.
+    const uint8_t data[10] = {0x01, 0x00, 0x80, 0x00, 0x00, 0xFC, 0x01, 0x02, 0x03, 0xFF};
+    MonoImage img = {data, 5, 10};
+    dispDrawImage(&img, 0, 0, 0xF800, 0x001F);
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+    EXPECT_EQ(at(10, 10), red);       // page 0, column 0, bit 0
+    EXPECT_EQ(at(10, 12), blue);      // page 0, column 0, bit 1
+    EXPECT_EQ(at(14, 10 + 14), red);  // page 0, column 2, bit 7
+    EXPECT_EQ(at(10, 10 + 16), blue); // page 1, column 0: 0xFC has bits 0, 1 clear
+    EXPECT_EQ(at(12, 10 + 16), red);  // page 1, column 1, bit 0
+    EXPECT_EQ(at(18, 10 + 18), red);  // page 1, column 4, bit 1
+    EXPECT_EQ(inkBounds(), QRect(10, 10, 10, 20));
+}
+
+TEST_F(DisplayPortTest, BrightnessAppliesToNewDrawingOnly)
+{
+    struct Case {
+        int level, factor;
+    } factors[] = {{1, 11}, {3, 17}, {8, 31}, {16, 54}, {24, 77}, {31, 97}, {32, 100}};
+    for (const Case& c : factors) {
+        const QColor white(255, 255, 255);
+        EXPECT_EQ(Panorin::convertColour(0xFFFF, c.level), white.lighter(c.factor).rgb()) << c.level;
+    }
+    dispDrawPixel(0, 0, 0xFFFF);
+    dispSetBrightness(3);
+    EXPECT_EQ(at(10, 10), qRgb(255, 255, 255));
+    dispDrawPixel(1, 0, 0xFFFF);
+    EXPECT_EQ(at(12, 10), QColor(255, 255, 255).lighter(17).rgb());
+    EXPECT_NE(at(12, 10), qRgb(255, 255, 255));
+    dispSetBrightness(32);
+    dispDrawPixel(1, 0, 0xFFFF);
+    EXPECT_EQ(at(12, 10), qRgb(255, 255, 255));
+}
+
+// Direct writes give the pixels a painter gives for every colour and level.
+TEST_F(DisplayPortTest, SamePixelsAsPaintingEachBlock)
+{
+    QImage reference(980, 660, QImage::Format_RGB32);
+    reference.fill(Qt::black);
+    QPainter painter(&reference);
+    uint32_t seed = 12345;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const uint16_t c = static_cast<uint16_t>(seed >> 8);
+        const int8_t level = static_cast<int8_t>(1 + (seed >> 27));
+        const int x = static_cast<int>((seed >> 3) % 470), y = static_cast<int>((seed >> 13) % 310);
+        dispSetBrightness(level);
+        dispFillRect(static_cast<int16_t>(x), static_cast<int16_t>(y), 3, 2, c);
+        const int r5 = c >> 11, g6 = (c >> 5) & 63, b5 = c & 31;
+        QColor widened((r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2));
+        painter.fillRect(10 + 2 * x, 10 + 2 * y, 6, 4, widened.lighter((level + 3) * 100 / 35));
+    }
+    painter.end();
+    EXPECT_TRUE(reference == fb());
+}
+
+TEST_F(DisplayPortTest, GeometryAndButtons)
+{
+    EXPECT_EQ(dispGeometry(), geometry480x320());
+    EXPECT_EQ(dispGeometry()->area.width, 480);
+    QMetaObject::invokeMethod(&window, "on_btn2_pressed");
+    EXPECT_EQ(dispReadButtons(), 0x04);
+    QMetaObject::invokeMethod(&window, "on_btn2_released");
+    EXPECT_EQ(dispReadButtons(), 0);
+}
+
+TEST(PanorinWidget, ResizeKeepsThePictureTopLeft)
+{
+    Panorin widget;
+    widget.resize(100, 80);
+    widget.show();
+    ASSERT_EQ(widget.image().size(), QSize(100, 80));
+    const_cast<QImage&>(widget.image()).setPixel(5, 5, qRgb(255, 0, 0));
+    widget.resize(120, 60);
+    QApplication::processEvents();
+    ASSERT_EQ(widget.image().size(), QSize(120, 60));
+    EXPECT_EQ(widget.image().pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(widget.image().pixel(110, 10), qRgb(0, 0, 0));
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "panel.h"
+
+#include <QDial>
+#include <QSettings>
+#include <QMetaObject>
+
+#include "amp.h"
+#include "core/params.h"
+#include "core/platform.h"
+#include "panorin.h"
+
+namespace panel {
+
+Panel::Panel(Settings settings, int64_t time, unsigned seed, bool keepStore) : start(time)
+{
+    platformSetTime(time);
+    platformSeed(seed);
+    amp = std::make_unique<Amp>();
+    amp->show();
+    if (!keepStore)
+        amp->settingsStore()->clear();
+    for (const auto& s : settings)
+        paramWrite(s.first, static_cast<uint16_t>(s.second));
+    display().startController(false);
+}
+
+Panel::~Panel()
+{
+    platformSetTime(-1);
+}
+
+Panorin& Panel::display()
+{
+    return *displayWidget;
+}
+
+void Panel::run(int ms)
+{
+    for (int i = 0; i < ms; ++i) {
+        display().systick();
+        ++elapsed;
+        if (elapsed % 40 == 0) {
+            platformSetTime(start + elapsed / 1000);
+            display().drawscreen();
+        }
+    }
+}
+
+void Panel::hold(int button, int ms)
+{
+    const QByteArray pressed = QStringLiteral("on_btn%1_pressed").arg(button).toLatin1();
+    const QByteArray released = QStringLiteral("on_btn%1_released").arg(button).toLatin1();
+    QMetaObject::invokeMethod(amp.get(), pressed.constData());
+    run(ms);
+    QMetaObject::invokeMethod(amp.get(), released.constData());
+}
+
+void Panel::dial(int direction)
+{
+    // One position forwards or backwards; backwards from 0 skips 99, which the
+    // window counts as a forward step.
+    QDial* d = amp->ui().dial;
+    const int max = d->maximum();
+    const int p = d->value();
+    d->setValue(direction > 0 ? (p + 1) % (max + 1) : (p == 0 ? max - 1 : p - 1));
+    frames(2);
+}
+
+void Panel::wake()
+{
+    shortPress(Stby);
+    run(1000);
+}
+
+QImage Panel::image() const
+{
+    return displayWidget->panelImage();
+}
+
+}  // namespace panel

@@ -1,0 +1,56 @@
+// Drives the real window with virtual time: the tests call systick and
+// drawscreen themselves, with a fixed platform clock and random seed.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+#include <memory>
+#include <utility>
+
+class Amp;
+class Panorin;
+
+namespace panel {
+
+// 2026-03-14 (a Saturday) 09:41:07 UTC.
+constexpr int64_t FixedTime = 1773481267;
+
+enum Button { Stby = 0, In = 1, Back = 2, Prev = 3, Next = 4, More = 5 };
+
+class Panel {
+public:
+    using Settings = std::vector<std::pair<uint16_t, int>>;
+    // Empties the settings store (unless keepStore), stores the settings, then
+    // runs the Controller's start-up.
+    explicit Panel(Settings settings = {}, int64_t time = FixedTime, unsigned seed = 1, bool keepStore = false);
+    ~Panel();
+
+    Amp& window() { return *amp; }
+    Panorin& display();
+
+    // Runs the Controller for ms milliseconds: a tick every millisecond and a
+    // frame every 40th; the platform clock follows.
+    void run(int ms);
+    void frames(int n) { run(40 * n); }
+    // Holds a button for ms milliseconds (through its slots, as a mouse press).
+    void hold(int button, int ms);
+    void shortPress(int button) { hold(button, 120); frames(2); }
+    void longPress(int button) { hold(button, 700); frames(2); }
+    // Turns the dial by one signal in the given direction and lets a frame pass.
+    void dial(int direction);
+    // Leaves stand-by and waits until the power sequence and the time view are over.
+    void wake();
+
+    QImage image() const;
+    int64_t elapsedMs() const { return elapsed; }
+
+private:
+    std::unique_ptr<Amp> amp;
+    int64_t start;
+    int64_t elapsed = 0;
+};
+
+}  // namespace panel

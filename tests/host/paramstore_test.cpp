@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "amp.h"
+#include "core/params.h"
+
+namespace {
+
+struct ParamStoreTest : ::testing::Test {
+    Amp window;
+    QSettings& settings() { return *window.settingsStore(); }
+};
+
+TEST_F(ParamStoreTest, SettingsLiveUnderTheOrganizationAndApplication)
+{
+    EXPECT_EQ(settings().organizationName(), QStringLiteral("Tovrak"));
+    EXPECT_EQ(settings().applicationName(), QStringLiteral("Panorin"));
+    EXPECT_TRUE(settings().fileName().endsWith(QStringLiteral("Tovrak/Panorin.conf")));
+}
+
+TEST_F(ParamStoreTest, EmptyStoreReadsDefaults)
+{
+    EXPECT_EQ(paramRead(57), 9950);
+    EXPECT_EQ(paramRead(68), 4);
+    EXPECT_EQ(paramRead(129), 0x8000);
+    EXPECT_EQ(paramRead(7), 0x8000);
+    EXPECT_EQ(paramRead(65), 32);
+}
+
+TEST_F(ParamStoreTest, KeysAndValuesInTheSettingsFormat)
+{
+    paramWrite(32, static_cast<uint16_t>(-20));
+    EXPECT_EQ(settings().value("0020").toInt(), 65516);
+    EXPECT_EQ(paramRead(32), 0xFFEC);
+    paramWrite(169, 4660);
+    EXPECT_EQ(settings().value("00a9").toInt(), 4660);
+    paramWrite(1, 3);
+    EXPECT_EQ(settings().value("0001").toInt(), 3);
+    paramWrite(128, 4);
+    EXPECT_TRUE(settings().contains("0080"));
+    EXPECT_FALSE(settings().childGroups().size());
+}
+
+TEST_F(ParamStoreTest, StoredValuesAreTakenAsSixteenBits)
+{
+    struct Case {
+        const char* key;
+        QVariant stored;
+        uint16_t id;
+        uint16_t read;
+    } cases[] = {
+        {"0001", 70000, 1, 4464},
+        {"0041", 0x8000, 65, 32},  // "no value" reads the default
+        {"0039", QStringLiteral("not a number"), 57, 0},
+        {"0039", -1, 57, 0xFFFF},
+        {"0007", 12, 7, 12},
+        {"0044", QStringLiteral("65535"), 68, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        settings().setValue(c.key, c.stored);
+        EXPECT_EQ(paramRead(c.id), c.read) << c.key;
+    }
+    paramWrite(65, 0x8000);
+    EXPECT_EQ(paramRead(65), 32);
+}
+
+TEST(ParamStoreChild, ReadsWhatTheParentWrote)
+{
+    const char* expected = getenv("PANORIN_EXPECT_VOLUME");
+    if (!expected)
+        GTEST_SKIP() << "runs only as the second process of the next test";
+    Amp window;
+    EXPECT_EQ(static_cast<int16_t>(paramRead(32)), atoi(expected));
+}
+
+TEST(ParamStoreRestart, ValueSurvivesIntoASecondProcess)
+{
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    {
+        Amp window;
+        paramWrite(32, static_cast<uint16_t>(-37));
+        window.settingsStore()->sync();
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PANORIN_TEST_CONFIG", dir.path());
+    env.insert("PANORIN_EXPECT_VOLUME", "-37");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ParamStoreChild.ReadsWhatTheParentWrote"});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QByteArray out = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << out.constData();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#!/usr/bin/env python3
+"""Summarises the emulated panel in an XWD window dump: the share of panel
+pixels that are lit and the brightest channel value, printed as two numbers."""
+import struct
+import sys
+
+
+def main(path):
+    data = open(path, "rb").read()
+    header = struct.unpack(">25I", data[:100])
+    header_size, _, _, depth, width, height = header[:6]
+    bits_per_pixel = header[11]
+    bytes_per_line = header[12]
+    ncolors = header[19]
+    if bits_per_pixel != 32:
+        sys.exit("expected 32 bits per pixel, got %d" % bits_per_pixel)
+    pixels = data[header_size + 12 * ncolors:]
+    # The panel widget sits at the window's top-left inside the layout margin;
+    # sample its middle region.
+    lit = 0
+    total = 0
+    brightest = 0
+    for y in range(40, min(height, 640), 4):
+        row = pixels[y * bytes_per_line:(y + 1) * bytes_per_line]
+        for x in range(40, min(width, 940), 4):
+            b, g, r = row[4 * x], row[4 * x + 1], row[4 * x + 2]
+            m = max(r, g, b)
+            brightest = max(brightest, m)
+            lit += m > 16
+            total += 1
+    print("%.4f %d" % (lit / max(total, 1), brightest))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
