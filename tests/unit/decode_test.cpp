@@ -338,7 +338,8 @@ TEST_F(Decode, RemoteKeysThatDependOnTheView)
         {V::Menu, 21, K::MenuAdjust, -1},
         {V::NameEdit, 4, K::NameSave, 4},
         {V::NameEdit, 21, K::NameCharAdjust, -1},
-        {V::Time, 5, K::TimeCursor, 1},
+        {V::Time, 5, K::Channel, 1},  // "Next chan" is no navigation key
+        {V::Time, 20, K::TimeCursor, 1},
         {V::Time, 9, K::Digit, 2},
         {V::Time, 21, K::Nav, 21},
     };
