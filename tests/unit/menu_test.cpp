@@ -120,7 +120,8 @@ TEST_F(Menu, GoingUpSelectsTheSubmenuOneCameFrom)
     menuSelect(menuSelectTarget());
     ASSERT_EQ(menuState().parent, 5);
     EXPECT_EQ(menuSelectTarget(), 5) << "OK on Up menu opens the parent";
-    menuAdjust(+2);
+    menuAdjust(+1);
+    menuAdjust(+1);
     EXPECT_EQ(menuSelectTarget(), 20) << "a value item opens itself";
 
     menuSelect(menuState().parent);  // Back
