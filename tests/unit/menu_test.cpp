@@ -211,6 +211,7 @@ TEST_F(Menu, BoolEditToggles)
     menuAdjust(-1);
     EXPECT_EQ(menuState().editValue, 1);
     menuState().editValue = 5;
+    EXPECT_STREQ(menuValueText(25), "ON") << "any non-zero value is on";
     menuAdjust(+1);
     EXPECT_EQ(menuState().editValue, 0);
 }
