@@ -287,3 +287,71 @@ TEST(Journey, SleepTimerCountsDownIntoStandby)
 }
 
 }  // namespace
+
+namespace {
+
+// Every setting of the menu tree: an edit abandoned with Back stores nothing;
+// an edit confirmed with "..." applies the value and stores it.
+TEST(Journey, EveryMenuItemIsEditedAbandonedAndConfirmed)
+{
+    Panel p;
+    p.frames(2);
+    p.longPress(More);
+    ASSERT_EQ(getView(), ViewMode::Menu);
+    auto key = [](int param) { return QStringLiteral("%1").arg(param, 4, 16, QLatin1Char('0')); };
+    QSettings& settings = *p.window().settingsStore();
+    int confirmed = 0;
+    auto editItem = [&](uint8_t id) {
+        const MenuItem& item = MenuItems[id];
+        const QVariant before = settings.value(key(item.param));
+        const int16_t old = menuValue(id);
+        p.shortPress(More);
+        ASSERT_TRUE(menuState().editing) << "item " << int(id);
+        p.dial(1);
+        p.shortPress(Back);
+        EXPECT_FALSE(menuState().editing);
+        EXPECT_EQ(settings.value(key(item.param)), before) << "abandoned item " << int(id);
+        EXPECT_EQ(menuValue(id), old) << "abandoned item " << int(id);
+
+        p.shortPress(More);
+        p.dial(1);
+        const int16_t value = menuState().editValue;
+        p.shortPress(More);
+        EXPECT_FALSE(menuState().editing);
+        EXPECT_EQ(menuValue(id), value) << "item " << int(id) << " not applied";
+        ASSERT_NE(item.param, 0);
+        EXPECT_EQ(settings.value(key(item.param)).toInt(), static_cast<uint16_t>(value)) << "item " << int(id);
+        ++confirmed;
+    };
+    for (int i = 0; i < 8; ++i) {
+        while (menuState().selected != menuState().items[i])
+            p.shortPress(Next);
+        const uint8_t entry = menuState().selected;
+        if (MenuItems[entry].kind != MenuItemKind::Submenu) {
+            editItem(entry);
+            continue;
+        }
+        p.shortPress(More);
+        ASSERT_EQ(menuState().parent, entry);
+        EXPECT_EQ(menuState().selected, 0);  // "Up menu"
+        for (int j = 1; j < menuState().itemCount; ++j) {
+            p.shortPress(Next);
+            editItem(menuState().selected);
+        }
+        p.shortPress(Back);
+        EXPECT_EQ(menuState().parent, 1);
+        EXPECT_EQ(menuState().selected, entry);
+    }
+    EXPECT_EQ(confirmed, 2 + 9 + 9 + 1 + 3 + 1 + 41);
+    p.shortPress(Back);
+    EXPECT_EQ(getView(), ViewMode::Standby);
+    // What the menu stored is what the next start and wake use.
+    EXPECT_EQ(textLanguage(), Language::Belarusian);
+    EXPECT_EQ(settings.value("0044").toInt(), 5);  // encoder resolution
+    EXPECT_EQ(encoderResolution(), 5);
+    p.wake();
+    EXPECT_EQ(audioState().data.inputKind[0], 1);
+    EXPECT_EQ(tunerState().settings.band, 1);
+}
+
+}  // namespace

@@ -120,7 +120,8 @@ TEST_F(Menu, GoingUpSelectsTheSubmenuOneCameFrom)
     menuSelect(menuSelectTarget());
     ASSERT_EQ(menuState().parent, 5);
     EXPECT_EQ(menuSelectTarget(), 5) << "OK on Up menu opens the parent";
-    menuAdjust(+2);
+    menuAdjust(+1);
+    menuAdjust(+1);
     EXPECT_EQ(menuSelectTarget(), 20) << "a value item opens itself";
 
     menuSelect(menuState().parent);  // Back
@@ -210,6 +211,7 @@ TEST_F(Menu, BoolEditToggles)
     menuAdjust(-1);
     EXPECT_EQ(menuState().editValue, 1);
     menuState().editValue = 5;
+    EXPECT_STREQ(menuValueText(25), "ON") << "any non-zero value is on";
     menuAdjust(+1);
     EXPECT_EQ(menuState().editValue, 0);
 }

@@ -134,7 +134,7 @@ TEST_F(NameEdit, SelectionStopsAtBothEnds)
         int8_t delta;
         int16_t to;
     } cases[] = {
-        {2, -5, 0}, {0, -1, 0}, {2, +100, last}, {last, +1, last}, {last, -1, int16_t(last - 1)}, {5, 0, 5},
+        {2, -5, 0}, {0, -1, 0}, {int16_t(last - 50), +100, last}, {last, +1, last}, {last, -1, int16_t(last - 1)}, {5, 0, 5},
         {3, -128, 0},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/texts/texts.h"
 #include "gfx/canvas.h"
 #include "gfx/data/geometry.h"
 #include "gfx/text.h"
@@ -142,22 +143,30 @@ TEST_F(NameEditScreen, TitleOnlyOnEnteringTheView)
     EXPECT_GT(count(0, 0, 200, B, colour(Colour::Foreground)), 50) << "title text";
 }
 
-TEST_F(NameEditScreen, DrawsInsideTheEditorArea)
+TEST_F(NameEditScreen, DrawsInsideTheFrame)
 {
+    textSetLanguage(Language::Russian);
     open("Радио Рекорд FM");
     clearArea();
     fake::clearCalls();
     drawNameEditScreen(true);
-    drawNameEditScreen(false);
+    for (int i = 0; i < 30; ++i) {
+        nameEditAdjust(+5);
+        drawNameEditScreen(false);
+    }
+    // The spacer behind a wide selector glyph may reach two pixels into the
+    // gap before the frame line, never onto it.
     for (const fake::Call& call : fake::calls()) {
         if (call.kind != fake::Call::Rect && call.kind != fake::Call::Image)
             continue;
         EXPECT_GE(call.x, Ox);
         EXPECT_GE(call.y, Oy);
-        EXPECT_LE(call.x + call.w, Ox + W);
+        EXPECT_LE(call.x + call.w, Ox + W + 3);
         EXPECT_LE(call.y + call.h, Oy + H);
     }
-    EXPECT_TRUE(all(W - 4, 0, W, H, colour(Colour::Panel))) << "the band reaches the right edge";
+    for (int y = Oy - 6; y < Oy + H + 6; ++y)
+        ASSERT_EQ(fake::pixel(Ox + W + 3, y), colour(Colour::Foreground)) << "frame line at y " << y;
+    EXPECT_TRUE(all(W - 1, 0, W, H, colour(Colour::Panel))) << "the band reaches the right edge";
     fake::savePng("nameedit_cyrillic.png");
 }
 
