@@ -292,7 +292,7 @@ void menuBack()
 {
     MenuState& menu = menuState();
     if (menu.editing)
-        menu.editing = 0;
+        menuAbandonEdit();
     else if (menuAtTop())
         set(CommandKind::Standby, 1);
     else

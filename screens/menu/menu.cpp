@@ -322,4 +322,13 @@ uint8_t menuSelectTarget()
 
 MenuState& menuState() { return menu; }
 
+void menuAbandonEdit()
+{
+    if (!menu.editing)
+        return;
+    menu.editing = 0;
+    if (menu.selected == Item::BrightnessStandby || menu.selected == Item::BrightnessWork)
+        dispSetBrightness(getBrightness(1));
+}
+
 void menuSetLineCount(uint8_t lines) { menu.lineCount = lines; }

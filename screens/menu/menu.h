@@ -31,6 +31,8 @@ void menuAdjust(int16_t delta);
 int16_t menuValue(uint8_t id);
 const char* menuItemName(uint8_t id);
 const char* menuValueText(uint8_t id);
+// Ends an edit without applying it; a brightness preview returns to the work level.
+void menuAbandonEdit();
 bool menuAtTop();
 uint8_t menuSelectTarget();
 MenuState& menuState();

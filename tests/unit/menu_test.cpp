@@ -333,6 +333,20 @@ TEST_F(Menu, BrightnessIsPreviewedWhileEditedAndWorkLevelReturns)
     EXPECT_EQ(fake::store()[ParamId::BrightnessWork], 19);
 }
 
+TEST_F(Menu, AbandonedBrightnessEditReturnsToTheWorkLevel)
+{
+    setBrightness(0, 3);
+    setBrightness(1, 20);
+    edit(29);
+    menuAdjust(+1);
+    ASSERT_EQ(fake::brightness(), 4);
+    menuAbandonEdit();
+    EXPECT_FALSE(menuState().editing);
+    EXPECT_EQ(fake::brightness(), 20);
+    EXPECT_EQ(getBrightness(0), 3);
+    EXPECT_EQ(fake::store().count(ParamId::BrightnessStandby), 0u);
+}
+
 TEST_F(Menu, AbandonedEditShowsTheOldValueAndStoresNothing)
 {
     tunerState().settings.volume = 10;
