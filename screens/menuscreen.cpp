@@ -44,8 +44,9 @@ void drawMenuScreen()
     int16_t separator = static_cast<int16_t>((height + th - lines * rh) / 2);
     gfxFillRect(0, separator, width, 1, canvas->foreground);
 
-    // The window of item lines sits at the bottom of the area.
-    for (int i = menu.scroll; i < menu.itemCount && i < menu.scroll + lines; ++i) {
+    // The window of item lines sits at the bottom of the area; a window that
+    // starts before the list leaves its top rows empty.
+    for (int i = menu.scroll < 0 ? 0 : menu.scroll; i < menu.itemCount && i < menu.scroll + lines; ++i) {
         uint8_t id = menu.items[i];
         bool selected = id == menu.selected;
         int16_t y = static_cast<int16_t>(height + (i - lines - menu.scroll) * rh);

@@ -201,6 +201,18 @@ TEST_F(MenuScreen, ScrolledRemoteListShowsItsLastTenLines)
     fake::savePng("menu_remote.png");
 }
 
+TEST_F(MenuScreen, WindowStartingBeforeTheListLeavesItsTopRowEmpty)
+{
+    menuSelect(2);
+    menuState().scroll = -1;
+    redraw();
+    // Nothing stands before the first item: the top row stays empty and
+    // Language, the first item, is the second row.
+    EXPECT_TRUE(boxIs(0, WindowTop, Width, WindowTop + Row, back()));
+    EXPECT_GT(countColour(4, WindowTop + Row + 2, 200, WindowTop + 2 * Row - 2, fore()), 20);
+    EXPECT_TRUE(boxIs(0, WindowTop + 9 * Row, Width, Height, back()));
+}
+
 TEST_F(MenuScreen, EveryLanguageStaysInsideThePanelInTwoColours)
 {
     struct Scene {
