@@ -6,48 +6,65 @@ set -euo pipefail
 panorin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
+app=""
+xvfb=""
 trap 'kill $app $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
 display=:$((100 + RANDOM % 400))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 XDG_CONFIG_HOME=$work TZ=UTC "$panorin" >/dev/null 2>&1 &
 app=$!
 window=$(xdotool search --sync --name "Sonorel display emulator" | head -n 1)
-sleep 1.5
 
-snap() { xwd -silent -id "$window" -out "$work/$1.xwd"; python3 "$here/xwd_panel.py" "$work/$1.xwd"; }
+# Prints "lit brightest top-digest" of the panel as it is now.
+snap() { xwd -silent -id "$window" -out "$work/snap.xwd" && python3 "$here/xwd_panel.py" "$work/snap.xwd"; }
 
-read -r lit0 bright0 < <(snap standby)
-echo "stand-by: lit $lit0, brightest $bright0"
+# Waits up to 15 s for a panel summary that satisfies a condition on $lit and $bright.
+wait_for() {
+    local condition=$1
+    for _ in $(seq 75); do
+        read -r lit bright top < <(snap)
+        if python3 -c "import sys; lit, bright, top = $lit, $bright, '$top'; sys.exit(0 if ($condition) else 1)"; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
+fail=0
+if wait_for "lit > 0.005 and bright < 100"; then
+    echo "stand-by: dim clock drawn (lit $lit, brightest $bright)"
+else
+    echo "FAIL: no dim stand-by clock (lit $lit, brightest $bright)"; fail=1
+fi
 
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool keydown --window "$window" 1
+xdotool keydown 1
 sleep 0.2
-xdotool keyup --window "$window" 1
-sleep 1.8
-read -r lit1 bright1 < <(snap awake)
-echo "awake: lit $lit1, brightest $bright1"
+xdotool keyup 1
+if wait_for "bright > 240"; then
+    echo "awake: full brightness (lit $lit, brightest $bright)"
+else
+    echo "FAIL: key 1 did not wake the panel (lit $lit, brightest $bright)"; fail=1
+fi
+sleep 1.5  # the time view gives way to the tuner view
+read -r _ _ top1 < <(snap)
+sleep 0.3
+read -r _ _ top2 < <(snap)
+[ "$top1" = "$top2" ] || { echo "FAIL: the tuner view's upper part is not steady"; fail=1; }
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" $((WIDTH - 44)) $((HEIGHT - 62)) click 5
-sleep 0.6
-read -r lit2 bright2 < <(snap volume)
-echo "volume: lit $lit2, brightest $bright2"
+if wait_for "top != '$top1'"; then
+    echo "dial: the volume view replaced the tuner view"
+else
+    echo "FAIL: the dial changed nothing"; fail=1
+fi
 
-fail=0
-[ "$bright0" -lt 100 ] || { echo "FAIL: stand-by panel is not dim"; fail=1; }
-[ "$bright1" -gt 240 ] || { echo "FAIL: the wake did not brighten the panel"; fail=1; }
-python3 - "$lit0" "$lit1" "$lit2" <<'PY' || fail=1
-import sys
-a, b, c = map(float, sys.argv[1:])
-if a <= 0.005:
-    sys.exit("FAIL: nothing drawn in stand-by")
-if abs(c - b) < 0.003:
-    sys.exit("FAIL: the dial changed nothing")
-PY
 [ "$fail" -eq 0 ] && echo "1 passed, 0 failed"
 exit "$fail"

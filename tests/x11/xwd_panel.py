@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Summarises the emulated panel in an XWD window dump: the share of panel
-pixels that are lit and the brightest channel value, printed as two numbers."""
+pixels that are lit, the brightest channel value, and a digest of which pixels
+are lit in the upper third of the panel (titles and values; the spectrum lives
+below it)."""
+import hashlib
 import struct
 import sys
 
@@ -28,7 +31,12 @@ def main(path):
             brightest = max(brightest, m)
             lit += m > 16
             total += 1
-    print("%.4f %d" % (lit / max(total, 1), brightest))
+    top = bytearray()
+    for y in range(12, 220, 2):
+        row = pixels[y * bytes_per_line:(y + 1) * bytes_per_line]
+        for x in range(12, min(width, 968), 2):
+            top.append(max(row[4 * x], row[4 * x + 1], row[4 * x + 2]) > 16)
+    print("%.4f %d %s" % (lit / max(total, 1), brightest, hashlib.sha1(bytes(top)).hexdigest()[:12]))
 
 
 if __name__ == "__main__":
