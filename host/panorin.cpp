@@ -6,6 +6,9 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/controller.h"
 
 namespace {
@@ -126,8 +129,49 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
 {
     if (!data || width <= 0 || height <= 0 || framebuffer.isNull())
         return;
-    if (!framebuffer.rect().contains(QRect(Border + 2 * x, Border + 2 * y, 2 * width, 2 * height)))
+    const QRect target(Border + 2 * x, Border + 2 * y, 2 * width, 2 * height);
+    if (!framebuffer.rect().contains(target)) {
         ++overflows;
+        drawPanelImageClipped(data, width, height, x, y, colour1, colour2);
+        return;
+    }
+    // Row by row, two framebuffer pixels (one panel pixel) per 64-bit word on
+    // both framebuffer rows; only words that differ are written.
+    const QRgb set = colour(colour1);
+    const QRgb clear = colour(colour2);
+    const uint64_t pairSet = (uint64_t(set) << 32) | set;
+    const uint64_t pairClear = (uint64_t(clear) << 32) | clear;
+    const int stride = framebuffer.bytesPerLine();
+    uchar* origin = framebuffer.bits() + target.top() * stride + target.left() * 4;
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int r = 0; r < height; ++r) {
+        const uint8_t* page = data + (r >> 3) * width;
+        const int bit = r & 7;
+        uchar* line0 = origin + 2 * r * stride;
+        uchar* line1 = line0 + stride;
+        for (int c = 0; c < width; ++c) {
+            const uint64_t v = (page[c] >> bit) & 1 ? pairSet : pairClear;
+            uint64_t a, b;
+            std::memcpy(&a, line0 + 8 * c, 8);
+            std::memcpy(&b, line1 + 8 * c, 8);
+            if (a != v || b != v) {
+                std::memcpy(line0 + 8 * c, &v, 8);
+                std::memcpy(line1 + 8 * c, &v, 8);
+                left = std::min(left, c);
+                right = std::max(right, c);
+                top = std::min(top, r);
+                bottom = std::max(bottom, r);
+            }
+        }
+    }
+    if (left <= right)
+        update(QRect(target.left() + 2 * left, target.top() + 2 * top, 2 * (right - left + 1), 2 * (bottom - top + 1)));
+}
+
+// Images that reach past the framebuffer: pixel by pixel, clipped.
+void Panorin::drawPanelImageClipped(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
+                                    uint16_t colour2)
+{
     const QRgb set = colour(colour1);
     const QRgb clear = colour(colour2);
     const QRect bounds = framebuffer.rect();

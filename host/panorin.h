@@ -48,6 +48,8 @@ protected:
 
 private:
     QRgb colour(uint16_t c);
+    void drawPanelImageClipped(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
+                               uint16_t colour2);
 
     QImage framebuffer;
     QTimer* frameTimer = nullptr;

@@ -134,6 +134,40 @@ TEST_F(DisplayPortTest, SamePixelsAsPaintingEachBlock)
     EXPECT_TRUE(reference == fb());
 }
 
+// Images, inside the panel and reaching past the framebuffer, give the pixels
+// of painting each 2 x 2 block in its colour.
+TEST_F(DisplayPortTest, ImagesGiveTheSamePixelsAsPaintingEachBlock)
+{
+    QImage reference(980, 660, QImage::Format_RGB32);
+    reference.fill(Qt::black);
+    QPainter painter(&reference);
+    uint32_t seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    uint8_t data[64 * 8];
+    for (int i = 0; i < 300; ++i) {
+        const int w = 1 + next() % 40, h = 1 + next() % 60;
+        const int x = static_cast<int>(next() % 540) - 30, y = static_cast<int>(next() % 400) - 40;
+        for (uint8_t& b : data)
+            b = static_cast<uint8_t>(next());
+        const uint16_t c1 = static_cast<uint16_t>(next()), c2 = static_cast<uint16_t>(next());
+        const int8_t level = static_cast<int8_t>(1 + next() % 32);
+        dispSetBrightness(level);
+        MonoImage image = {data, static_cast<int16_t>(w), static_cast<int16_t>(h)};
+        dispDrawImage(&image, static_cast<int16_t>(x), static_cast<int16_t>(y), c1, c2);
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                const bool on = (data[(r / 8) * w + c] >> (r % 8)) & 1;
+                painter.fillRect(10 + 2 * (x + c), 10 + 2 * (y + r), 2, 2,
+                                 QColor::fromRgb(Panorin::convertColour(on ? c1 : c2, level)));
+            }
+    }
+    painter.end();
+    EXPECT_TRUE(reference == fb());
+}
+
 TEST_F(DisplayPortTest, GeometryAndButtons)
 {
     EXPECT_EQ(dispGeometry(), geometry480x320());
