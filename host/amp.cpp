@@ -40,12 +40,14 @@ QPushButton* Amp::button(int n)
 
 void Amp::press(int n)
 {
+    form.panorin->buttonsChanging();
     buttonBits |= static_cast<uint8_t>(1u << n);
     statusBar()->showMessage(QStringLiteral("BTN_D%1 pressed").arg(n), 1000);
 }
 
 void Amp::release(int n)
 {
+    form.panorin->buttonsChanging();
     buttonBits &= static_cast<uint8_t>(~(1u << n));
     statusBar()->showMessage(QStringLiteral("BTN_D%1 released").arg(n), 1000);
 }

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "core/controller.h"
+#include "core/displayport.h"
+#include "core/input.h"
 
 namespace {
 constexpr int Border = 10;
@@ -19,10 +21,14 @@ constexpr int PanelHeight = 320;
 
 Panorin::Panorin(QWidget* parent) : QWidget(parent)
 {
+    // Every paint covers its region from the framebuffer: no background first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
     frameTimer = new QTimer(this);
-    connect(frameTimer, &QTimer::timeout, this, &Panorin::drawscreen);
+    connect(frameTimer, &QTimer::timeout, this, &Panorin::frameDue);
     tickTimer = new QTimer(this);
-    connect(tickTimer, &QTimer::timeout, this, &Panorin::systick);
+    tickTimer->setTimerType(Qt::PreciseTimer);
+    connect(tickTimer, &QTimer::timeout, this, &Panorin::ticksDue);
 }
 
 Panorin::~Panorin() = default;
@@ -30,10 +36,52 @@ Panorin::~Panorin() = default;
 void Panorin::startController(bool startTimers)
 {
     controllerStart();
+    flushRepaint();
     if (startTimers) {
+        clock.start();
+        ticksRun = 0;
         frameTimer->start(40);
-        tickTimer->start(1);
     }
+}
+
+// The Controller's millisecond ticks follow the host's monotonic clock. While a
+// panel button is held (or its release is still being scanned) a 1 ms timer
+// runs them as they fall due; otherwise they only count countdowns down, which
+// nothing reads between frames, so the frame runs the ticks it is owed first.
+// Either way every frame sees the same state as with a tick every millisecond,
+// and the idle program is not woken a thousand times a second.
+void Panorin::runOwedTicks()
+{
+    qint64 owed = clock.elapsed() - ticksRun;
+    if (owed > MaxOwedTicks) {  // after a suspend: time does not race
+        ticksRun += owed - MaxOwedTicks;
+        owed = MaxOwedTicks;
+    }
+    for (; owed > 0; --owed, ++ticksRun)
+        systick();
+}
+
+void Panorin::frameDue()
+{
+    runOwedTicks();
+    drawscreen();
+}
+
+void Panorin::ticksDue()
+{
+    runOwedTicks();
+    const InputScanner* scan = inputScanner();
+    if (dispReadButtons() == 0 && scan->lastButtons == 0 && scan->pressTicks == 0)
+        tickTimer->stop();
+}
+
+void Panorin::buttonsChanging()
+{
+    if (!clock.isValid())
+        return;
+    runOwedTicks();
+    if (!tickTimer->isActive())
+        tickTimer->start(1);
 }
 
 void Panorin::systick()
@@ -44,12 +92,45 @@ void Panorin::systick()
 void Panorin::drawscreen()
 {
     controllerFrame();
+    flushRepaint();
+}
+
+// Drawing calls collect what they changed; the frame asks for one repaint of it.
+// A few rectangles cover what changed: a new one joins the rectangle whose
+// area grows least by it, when that costs no more than the new one's own area
+// or when all are taken.
+void Panorin::requestRepaint(const QRect& r)
+{
+    auto area = [](const QRect& q) { return qint64(q.width()) * q.height(); };
+    int best = -1;
+    qint64 bestGrowth = 0;
+    for (int i = 0; i < dirtyCount; ++i) {
+        if (dirty[i].contains(r))
+            return;
+        const qint64 growth = area(dirty[i] | r) - area(dirty[i]);
+        if (best < 0 || growth < bestGrowth) {
+            best = i;
+            bestGrowth = growth;
+        }
+    }
+    if (best >= 0 && (bestGrowth <= area(r) || dirtyCount == MaxDirty))
+        dirty[best] |= r;
+    else
+        dirty[dirtyCount++] = r;
+}
+
+void Panorin::flushRepaint()
+{
+    for (int i = 0; i < dirtyCount; ++i)
+        update(dirty[i]);
+    dirtyCount = 0;
 }
 
 void Panorin::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.drawImage(event->rect(), framebuffer, event->rect());
+    for (const QRect& r : event->region())
+        painter.drawImage(r, framebuffer, r);
 }
 
 void Panorin::resizeEvent(QResizeEvent* event)
@@ -62,6 +143,8 @@ void Panorin::resizeEvent(QResizeEvent* event)
             painter.drawImage(0, 0, framebuffer);
         }
         framebuffer = next;
+        for (ImageMemo& m : memos)
+            m.valid = false;
     }
     QWidget::resizeEvent(event);
 }
@@ -120,8 +203,10 @@ void Panorin::fillPanelRect(int x, int y, int w, int h, uint16_t c)
             }
         }
     }
-    if (changed)
-        update(target);
+    if (changed) {
+        forget(target);
+        requestRepaint(target);
+    }
 }
 
 void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
@@ -135,10 +220,16 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
         drawPanelImageClipped(data, width, height, x, y, colour1, colour2);
         return;
     }
-    // Row by row, two framebuffer pixels (one panel pixel) per 64-bit word on
-    // both framebuffer rows; only words that differ are written.
     const QRgb set = colour(colour1);
     const QRgb clear = colour(colour2);
+    // The same image in the same colours at the same place, with nothing drawn
+    // over it since: the framebuffer already shows it.
+    const uint64_t signature = imageSignature(data, width, height);
+    for (const ImageMemo& m : memos)
+        if (m.valid && m.signature == signature && m.target == target && m.set == set && m.clear == clear)
+            return;
+    // Row by row, two framebuffer pixels (one panel pixel) per 64-bit word on
+    // both framebuffer rows; only words that differ are written.
     const uint64_t pairSet = (uint64_t(set) << 32) | set;
     const uint64_t pairClear = (uint64_t(clear) << 32) | clear;
     const int stride = framebuffer.bytesPerLine();
@@ -164,8 +255,38 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
             }
         }
     }
-    if (left <= right)
-        update(QRect(target.left() + 2 * left, target.top() + 2 * top, 2 * (right - left + 1), 2 * (bottom - top + 1)));
+    if (left <= right) {
+        const QRect changed(target.left() + 2 * left, target.top() + 2 * top, 2 * (right - left + 1),
+                            2 * (bottom - top + 1));
+        forget(changed);
+        requestRepaint(changed);
+    }
+    memos[nextMemo] = {target, signature, set, clear, true};
+    nextMemo = (nextMemo + 1) % MemoCount;
+}
+
+uint64_t Panorin::imageSignature(const uint8_t* data, int width, int height)
+{
+    const size_t n = size_t(width) * size_t((height + 7) / 8);
+    uint64_t h = 0xcbf29ce484222325ull ^ (uint64_t(width) << 32) ^ uint64_t(height);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        h = (h ^ w) * 0x100000001b3ull;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i)
+        h = (h ^ data[i]) * 0x100000001b3ull;
+    return h;
+}
+
+// Drawing that changed pixels ends what the memos of the images under it know.
+void Panorin::forget(const QRect& changed)
+{
+    for (ImageMemo& m : memos)
+        if (m.valid && m.target.intersects(changed))
+            m.valid = false;
 }
 
 // Images that reach past the framebuffer: pixel by pixel, clipped.
@@ -209,8 +330,10 @@ void Panorin::drawPanelImageClipped(const uint8_t* data, int width, int height, 
             }
         }
     }
-    if (left <= right)
-        update(QRect(QPoint(left, top), QPoint(right, bottom)));
+    if (left <= right) {
+        forget(QRect(QPoint(left, top), QPoint(right, bottom)));
+        requestRepaint(QRect(QPoint(left, top), QPoint(right, bottom)));
+    }
 }
 
 QImage Panorin::panelImage() const

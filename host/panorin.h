@@ -3,6 +3,7 @@
 // Controller.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -35,6 +36,13 @@ public:
     // Drawing calls that reached past the framebuffer (clipped); a diagnostic for tests.
     int overflowCount() const { return overflows; }
 
+    // Called before the held panel buttons change: runs the ticks owed so far
+    // and scans at 1 ms until the buttons are released and settled.
+    void buttonsChanging();
+
+    // Asks for one repaint of everything drawn since the last call.
+    void flushRepaint();
+
     // The colour a panel pixel of RGB565 colour gets at a brightness level.
     static QRgb convertColour(uint16_t colour, int8_t level);
 
@@ -42,12 +50,20 @@ public slots:
     void systick();
     void drawscreen();
 
+private slots:
+    void frameDue();
+    void ticksDue();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QRgb colour(uint16_t c);
+    void runOwedTicks();
+    void requestRepaint(const QRect& r);
+    static uint64_t imageSignature(const uint8_t* data, int width, int height);
+    void forget(const QRect& changed);
     void drawPanelImageClipped(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
                                uint16_t colour2);
 
@@ -55,7 +71,25 @@ private:
     QTimer* frameTimer = nullptr;
     QTimer* tickTimer = nullptr;
     int8_t brightnessLevel = 32;
+    QElapsedTimer clock;  // started with the timers
+    qint64 ticksRun = 0;
+    static constexpr qint64 MaxOwedTicks = 10000;
     int overflows = 0;
+    static constexpr int MaxDirty = 16;
+    QRect dirty[MaxDirty];  // changed since the last repaint request
+    int dirtyCount = 0;
+
+    // Images the framebuffer shows as drawn, so that drawing one again costs nothing.
+    struct ImageMemo {
+        QRect target;
+        uint64_t signature;
+        QRgb set;
+        QRgb clear;
+        bool valid;
+    };
+    static constexpr int MemoCount = 64;
+    ImageMemo memos[MemoCount] = {};
+    int nextMemo = 0;
 
     // Recently converted colours at the current level.
     struct CacheSlot {

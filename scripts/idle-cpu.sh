@@ -16,9 +16,8 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-ticks=$(getconf CLK_TCK)
-
-cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Nanoseconds the process's threads have run, as the scheduler counts them.
+cpu_of() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
 
 measure() {  # name, settings file contents, wake?
     local name=$1 settings=$2 wake=$3
@@ -37,8 +36,8 @@ measure() {  # name, settings file contents, wake?
     sleep "$seconds"
     after=$(cpu_of "$app")
     kill "$app"; wait "$app" 2>/dev/null || true
-    awk -v a="$before" -v b="$after" -v t="$ticks" -v s="$seconds" -v n="$name" \
-        'BEGIN { printf "%-10s %5.2f %% of one core\n", n, 100 * (b - a) / t / s }'
+    awk -v a="$before" -v b="$after" -v s="$seconds" -v n="$name" \
+        'BEGIN { printf "%-10s %5.2f %% of one core\n", n, 100 * (b - a) / 1e9 / s }'
 }
 
 measure standby "" no

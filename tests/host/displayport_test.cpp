@@ -168,6 +168,35 @@ TEST_F(DisplayPortTest, ImagesGiveTheSamePixelsAsPaintingEachBlock)
     EXPECT_TRUE(reference == fb());
 }
 
+// Drawing an image again where it already stands changes nothing; drawing it
+// again after something covered part of it restores it.
+TEST_F(DisplayPortTest, RedrawnImageRestoresWhatCoveredIt)
+{
+    const uint8_t data[6] = {0x0F, 0xF0, 0xAA, 0x55, 0xFF, 0x00};
+    MonoImage img = {data, 6, 8};
+    dispDrawImage(&img, 100, 50, 0xFFFF, 0x0000);
+    const QImage first = fb().copy();
+    dispDrawImage(&img, 100, 50, 0xFFFF, 0x0000);
+    EXPECT_TRUE(fb() == first);
+
+    dispFillRect(102, 52, 2, 2, 0xF800);
+    EXPECT_FALSE(fb() == first);
+    dispDrawImage(&img, 100, 50, 0xFFFF, 0x0000);
+    EXPECT_TRUE(fb() == first);
+
+    MonoImage other = {data + 1, 5, 8};
+    dispDrawImage(&other, 101, 50, 0x07E0, 0x0000);
+    dispDrawImage(&img, 100, 50, 0xFFFF, 0x0000);
+    EXPECT_TRUE(fb() == first);
+
+    // The same bits in other colours, or at another brightness, are drawn anew.
+    dispDrawImage(&img, 100, 50, 0x001F, 0x0000);
+    EXPECT_EQ(at(10 + 200, 10 + 100), qRgb(0, 0, 255));
+    dispSetBrightness(8);
+    dispDrawImage(&img, 100, 50, 0x001F, 0x0000);
+    EXPECT_EQ(at(10 + 200, 10 + 100), Panorin::convertColour(0x001F, 8));
+}
+
 TEST_F(DisplayPortTest, GeometryAndButtons)
 {
     EXPECT_EQ(dispGeometry(), geometry480x320());
