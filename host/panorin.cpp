@@ -191,22 +191,28 @@ void Panorin::fillPanelRect(int x, int y, int w, int h, uint16_t c)
     if (target.isEmpty())
         return;
     const QRgb rgb = colour(c);
-    bool changed = false;
     const int stride = framebuffer.bytesPerLine() / 4;
     QRgb* bits = reinterpret_cast<QRgb*>(framebuffer.bits());
+    // Rows that already show the colour are left alone.
+    int top = -1, bottom = -1;
     for (int row = target.top(); row <= target.bottom(); ++row) {
-        QRgb* line = bits + row * stride;
-        for (int col = target.left(); col <= target.right(); ++col) {
-            if (line[col] != rgb) {
-                line[col] = rgb;
-                changed = true;
-            }
+        const QRgb* line = bits + row * stride;
+        bool differs = false;
+        for (int col = target.left(); col <= target.right(); ++col)
+            differs |= line[col] != rgb;
+        if (differs) {
+            if (top < 0)
+                top = row;
+            bottom = row;
         }
     }
-    if (changed) {
-        forget(target);
-        requestRepaint(target);
-    }
+    if (top < 0)
+        return;
+    for (int row = top; row <= bottom; ++row)
+        std::fill(bits + row * stride + target.left(), bits + row * stride + target.right() + 1, rgb);
+    const QRect changed(target.left(), top, target.width(), bottom - top + 1);
+    forget(changed);
+    requestRepaint(changed);
 }
 
 void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
