@@ -84,7 +84,7 @@ MenuItemKind kindOf(uint8_t id) { return MenuItems[id].kind; }
 
 const ValueRange& rangeOf(uint8_t id) { return id < Item::RemoteFirst ? Ranges[id] : None; }
 
-// Applies a confirmed value to the part that owns the setting.
+// Applies a confirmed value to the module that owns the setting.
 void apply(uint8_t id, int16_t value)
 {
     AudioData& audio = audioState().data;

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct FontSpec {
+struct FontRow {
     const char* name;
     bool digitsOnly;
     bool bold;
@@ -22,7 +22,7 @@ struct FontSpec {
     bool compressed;
 };
 
-const FontSpec specs[] = {
+const FontRow fontRows[] = {
     {"Text12", false, false, 12, 1, 6, 5, 1, false},
     {"Text14", false, false, 14, 1, 8, 6, 1, false},
     {"Text14Bold", false, true, 14, 2, 8, 7, 2, false},
@@ -137,15 +137,15 @@ int markRoom(int height) { return std::max(2, int(std::lround(height * 0.16))); 
 
 // Text fonts: the largest size at which ascenders, marks above capitals and
 // descenders fit the cell height. The underscore is lifted into the cell.
-Fit fitText(FT_Face face, const FontSpec& spec, const std::vector<unsigned>& charset, bool hinted)
+Fit fitText(FT_Face face, const FontRow& row, const std::vector<unsigned>& charset, bool hinted)
 {
-    for (int y = spec.height; y > 4; --y) {
+    for (int y = row.height; y > 4; --y) {
         Fit fit;
         fit.yppem = y;
-        fit.xppem = fitDigitsWidth(face, y, spec.digitWidth, hinted);
+        fit.xppem = fitDigitsWidth(face, y, row.digitWidth, hinted);
         Rendered h = ftRender(face, 'H', sized(fit.xppem, y, hinted));
         const int capHeight = h.top - h.bitmap.firstRow();
-        int above = capHeight + markRoom(spec.height), below = 0;
+        int above = capHeight + markRoom(row.height), below = 0;
         for (unsigned c : charset) {
             if (!drawn(c) || c == '_')
                 continue;
@@ -156,15 +156,15 @@ Fit fitText(FT_Face face, const FontSpec& spec, const std::vector<unsigned>& cha
                 above = std::max(above, r.top - r.bitmap.firstRow());
             below = std::max(below, r.bitmap.lastRow() + 1 - r.top);
         }
-        if (above + below <= spec.height) {
-            fit.baseline = above + (spec.height - above - below) / 2;
+        if (above + below <= row.height) {
+            fit.baseline = above + (row.height - above - below) / 2;
             fit.capTop = fit.baseline - capHeight;
-            std::printf("%-11s ppem %dx%d, baseline %d, capitals %d\n", spec.name, fit.xppem, y, fit.baseline,
+            std::printf("%-11s ppem %dx%d, baseline %d, capitals %d\n", row.name, fit.xppem, y, fit.baseline,
                         capHeight);
             return fit;
         }
     }
-    throw std::runtime_error(std::string(spec.name) + ": nothing fits");
+    throw std::runtime_error(std::string(row.name) + ": nothing fits");
 }
 
 double stemWidth(FT_Face face, const Fit& fit, bool hinted)
@@ -253,7 +253,7 @@ void restoreBreve(Bitmap& b)
 
 // Ink of one character at the font's size, squeezed sideways until it is no
 // wider than maxInk, placed on the font's baseline in a cell of the font's height.
-Bitmap drawCharacter(FT_Face face, unsigned c, const FontSpec& spec, const Fit& fit, bool hinted, int maxInk)
+Bitmap drawCharacter(FT_Face face, unsigned c, const FontRow& row, const Fit& fit, bool hinted, int maxInk)
 {
     RenderOptions o = sized(fit.xppem, fit.yppem, hinted);
     Rendered r = ftRender(face, c, o);
@@ -269,20 +269,20 @@ Bitmap drawCharacter(FT_Face face, unsigned c, const FontSpec& spec, const Fit& 
         r = ftRender(face, c, o);
     }
     // Placed in a taller cell first, with room above and below.
-    const int pad = spec.height;
-    Bitmap tall(std::max(inkWidth(r), 0), 3 * spec.height);
+    const int pad = row.height;
+    Bitmap tall(std::max(inkWidth(r), 0), 3 * row.height);
     tall.blit(r.bitmap.columns(r.bitmap.firstColumn(), tall.width), 0, pad + fit.baseline - r.top);
     if (tall.width == 0)
-        return Bitmap(0, spec.height);
+        return Bitmap(0, row.height);
     while (tall.firstRow() < pad && tall.lastRow() >= pad + fit.capTop && markedCapital(c))
         lowerMark(tall, tall.firstRow(), pad + fit.capTop);
     int shift = 0;  // the underscore and anything else too low moves up
-    if (tall.lastRow() >= pad + spec.height)
-        shift = tall.lastRow() - (pad + spec.height - 1);
+    if (tall.lastRow() >= pad + row.height)
+        shift = tall.lastRow() - (pad + row.height - 1);
     if (tall.firstRow() - shift < pad)
-        std::printf("  %s U+%04X: %d rows clipped at the top\n", spec.name, c, pad - (tall.firstRow() - shift));
-    Bitmap cell(tall.width, spec.height);
-    for (int y = 0; y < spec.height; ++y)
+        std::printf("  %s U+%04X: %d rows clipped at the top\n", row.name, c, pad - (tall.firstRow() - shift));
+    Bitmap cell(tall.width, row.height);
+    for (int y = 0; y < row.height; ++y)
         for (int x = 0; x < tall.width; ++x)
             cell.set(x, y, tall.get(x, y + pad + shift));
     if (hasBreve(c))
@@ -327,11 +327,11 @@ uint32_t charCode(unsigned cp)
 
 // A smeared font is drawn one pixel narrower from the regular design and then
 // widened by smear(); at the smallest bold sizes that keeps i-dots and counters open.
-FontSource buildTextFont(FT_Face face, const FontSpec& spec, const std::string& faceName, bool smeared)
+FontSource buildTextFont(FT_Face face, const FontRow& row, const std::string& faceName, bool smeared)
 {
     const std::vector<unsigned> charset = textCharset();
     const bool hinted = true;
-    FontSpec design = spec;
+    FontRow design = row;
     if (smeared) {
         design.minWidth -= 1;
         design.maxWidth -= 1;
@@ -341,26 +341,26 @@ FontSource buildTextFont(FT_Face face, const FontSpec& spec, const std::string& 
     fit.stem = stemWidth(face, fit, hinted);
 
     FontSource out;
-    out.name = spec.name;
-    out.comment = std::string(spec.name) + ": " + faceName + ", " + std::to_string(spec.height) + " pixels high.";
-    out.compressed = spec.compressed;
+    out.name = row.name;
+    out.comment = std::string(row.name) + ": " + faceName + ", " + std::to_string(row.height) + " pixels high.";
+    out.compressed = row.compressed;
     for (unsigned c : charset) {
         Bitmap b;
         if (c == ' ')
-            b = Bitmap(spec.digitWidth, spec.height);
+            b = Bitmap(row.digitWidth, row.height);
         else if (c == Spacing)
-            b = Bitmap(spec.spacingWidth, spec.height);
+            b = Bitmap(row.spacingWidth, row.height);
         else if (c == FullBlock)
-            b = solid(spec.digitWidth, spec.height);
+            b = solid(row.digitWidth, row.height);
         else {
             const bool cellWide = isDigit(c) || c == '-';
             b = drawCharacter(face, c, design, fit, hinted, cellWide ? design.digitWidth : design.maxWidth);
             if (smeared)
                 b = smear(b);
             if (cellWide)
-                b = centred(b, spec.digitWidth);
-            else if (b.width < spec.minWidth)
-                b = centred(b, spec.minWidth);
+                b = centred(b, row.digitWidth);
+            else if (b.width < row.minWidth)
+                b = centred(b, row.minWidth);
         }
         out.glyphs.push_back({charCode(c), b});
     }
@@ -369,14 +369,14 @@ FontSource buildTextFont(FT_Face face, const FontSpec& spec, const std::string& 
 
 // Digit fonts hold figures for the clock: the figures fill most of the cell
 // height; '.' and ':' are square dots as wide as the spacing glyph.
-FontSource buildDigitFont(FT_Face face, const FontSpec& spec, const std::string& faceName)
+FontSource buildDigitFont(FT_Face face, const FontRow& row, const std::string& faceName)
 {
     const bool hinted = true;
-    const int margin = std::max(1, int(std::lround(spec.height * 0.08)));
-    const int figureHeight = spec.height - 2 * margin;
+    const int margin = std::max(1, int(std::lround(row.height * 0.08)));
+    const int figureHeight = row.height - 2 * margin;
     Fit fit;
     int zeroTop = 0, zeroBottom = 0;  // rows of the figures' ink once placed
-    for (int y = 3 * spec.height; y > 4; --y) {
+    for (int y = 3 * row.height; y > 4; --y) {
         RenderOptions o;
         o.xppem = y;
         o.yppem = y;
@@ -391,29 +391,29 @@ FontSource buildDigitFont(FT_Face face, const FontSpec& spec, const std::string&
             break;
         }
     }
-    fit.xppem = fitDigitsWidth(face, fit.yppem, spec.digitWidth, hinted);
+    fit.xppem = fitDigitsWidth(face, fit.yppem, row.digitWidth, hinted);
     fit.stem = stemWidth(face, fit, hinted);
-    std::printf("%-11s ppem %dx%d, baseline %d\n", spec.name, fit.xppem, fit.yppem, fit.baseline);
+    std::printf("%-11s ppem %dx%d, baseline %d\n", row.name, fit.xppem, fit.yppem, fit.baseline);
 
-    const int dot = spec.spacingWidth;
+    const int dot = row.spacingWidth;
     const int middle = (zeroTop + zeroBottom) / 2;
     const int dotOffset = int(std::lround((zeroBottom - zeroTop) * 0.2));
 
     FontSource out;
-    out.name = spec.name;
-    out.comment = std::string(spec.name) + ": " + faceName + " figures, " + std::to_string(spec.height) +
+    out.name = row.name;
+    out.comment = std::string(row.name) + ": " + faceName + " figures, " + std::to_string(row.height) +
                   " pixels high.";
-    out.compressed = spec.compressed;
+    out.compressed = row.compressed;
     for (unsigned c : digitCharset()) {
         Bitmap b;
         if (c == ' ')
-            b = Bitmap(spec.digitWidth, spec.height);
+            b = Bitmap(row.digitWidth, row.height);
         else if (c == Spacing)
-            b = Bitmap(spec.spacingWidth, spec.height);
+            b = Bitmap(row.spacingWidth, row.height);
         else if (c == FullBlock)
-            b = solid(spec.digitWidth, spec.height);
+            b = solid(row.digitWidth, row.height);
         else if (c == '.' || c == ':') {
-            b = Bitmap(dot, spec.height);
+            b = Bitmap(dot, row.height);
             auto square = [&](int bottom) {
                 for (int y = bottom - dot + 1; y <= bottom; ++y)
                     for (int x = 0; x < dot; ++x)
@@ -426,8 +426,8 @@ FontSource buildDigitFont(FT_Face face, const FontSpec& spec, const std::string&
                 square(middle + dotOffset + dot / 2);
             }
         } else {
-            const int cell = (c == '-' && spec.height == 40) ? spec.digitWidth - 1 : spec.digitWidth;
-            b = centred(drawCharacter(face, c, spec, fit, hinted, cell), cell);
+            const int cell = (c == '-' && row.height == 40) ? row.digitWidth - 1 : row.digitWidth;
+            b = centred(drawCharacter(face, c, row, fit, hinted, cell), cell);
         }
         out.glyphs.push_back({charCode(c), b});
     }
@@ -441,15 +441,15 @@ std::vector<FontSource> buildTextFonts(const std::string& regularPath, const std
     FT_Face regular = ftOpen(regularPath);
     FT_Face bold = ftOpen(boldPath);
     std::vector<FontSource> fonts;
-    for (const FontSpec& spec : specs) {
+    for (const FontRow& row : fontRows) {
         // Below 18 pixels the bold cut's hinting closes i-dots and counters.
-        const bool smeared = spec.bold && spec.height < 18;
-        FT_Face face = spec.bold && !smeared ? bold : regular;
-        const std::string faceName = spec.bold ? (smeared ? "DejaVu Sans Condensed, emboldened by a pixel"
+        const bool smeared = row.bold && row.height < 18;
+        FT_Face face = row.bold && !smeared ? bold : regular;
+        const std::string faceName = row.bold ? (smeared ? "DejaVu Sans Condensed, emboldened by a pixel"
                                                           : "DejaVu Sans Condensed Bold")
                                                : "DejaVu Sans Condensed";
-        fonts.push_back(spec.digitsOnly ? buildDigitFont(face, spec, faceName)
-                                        : buildTextFont(face, spec, faceName, smeared));
+        fonts.push_back(row.digitsOnly ? buildDigitFont(face, row, faceName)
+                                        : buildTextFont(face, row, faceName, smeared));
     }
     return fonts;
 }
