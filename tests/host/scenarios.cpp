@@ -171,6 +171,18 @@ std::vector<Scenario> build()
         p.longPress(Back);
         p.frames(3);
     });
+    add("name-editor-first-glyph", {{ParamId::TunerFreq, 9960}}, [](Panel& p) {
+        p.wake();
+        p.longPress(Back);
+        turn(p, -60);  // from "R", past the first character
+        p.frames(3);
+    });
+    add("name-editor-last-glyph", {{ParamId::TunerFreq, 9960}}, [](Panel& p) {
+        p.wake();
+        p.longPress(Back);
+        turn(p, 200);  // past the last character
+        p.frames(3);
+    });
     add("sleep-timer", {}, [](Panel& p) {
         p.wake();
         remoteKey(p, 40);
