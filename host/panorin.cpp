@@ -95,10 +95,9 @@ void Panorin::drawscreen()
     flushRepaint();
 }
 
-// Drawing calls collect what they changed; the frame asks for one repaint of it.
-// A few rectangles cover what changed: a new one joins the rectangle whose
-// area grows least by it, when that costs no more than the new one's own area
-// or when all are taken.
+// Drawing calls collect what they changed in a few rectangles, and the frame
+// asks for one repaint of them: a new rectangle joins the one whose area grows
+// least by it, when that costs no more than its own area or when all are taken.
 void Panorin::requestRepaint(const QRect& r)
 {
     auto area = [](const QRect& q) { return qint64(q.width()) * q.height(); };

@@ -27,12 +27,6 @@ QVariant stored(Panel& p, const char* key)
     return p.window().settingsStore()->value(QString::fromLatin1(key));
 }
 
-void remoteKey(Panel& p, int index)
-{
-    postCommand(static_cast<uint8_t>(CommandKind::RemoteKey), static_cast<int16_t>(index));
-    p.frames(2);
-}
-
 TEST(Journey, FirstFrameEntersStandbyAtStandbyBrightness)
 {
     Panel p;
@@ -272,10 +266,10 @@ TEST(Journey, SleepTimerCountsDownIntoStandby)
 {
     Panel p;
     p.wake();
-    remoteKey(p, 40);  // the first press only shows the timer
+    p.remoteKey(40);  // the first press only shows the timer
     EXPECT_EQ(getView(), ViewMode::Timer);
     EXPECT_EQ(countdownGet(CountdownId::Sleep), -1);
-    remoteKey(p, 40);
+    p.remoteKey(40);
     EXPECT_GT(countdownGet(CountdownId::Sleep), 119000);
     p.run(6000);
     EXPECT_EQ(getView(), ViewMode::Tuner);  // more than a minute left: the view times out

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include "amp.h"
+#include "core/commands.h"
 #include "core/params.h"
 #include "core/platform.h"
 #include "panorin.h"
@@ -63,6 +64,12 @@ void Panel::dial(int direction)
     const int max = d->maximum();
     const int p = d->value();
     d->setValue(direction > 0 ? (p + 1) % (max + 1) : (p == 0 ? max - 1 : p - 1));
+    frames(2);
+}
+
+void Panel::remoteKey(int index)
+{
+    postCommand(static_cast<uint8_t>(CommandKind::RemoteKey), static_cast<int16_t>(index));
     frames(2);
 }
 

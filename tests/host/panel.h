@@ -41,6 +41,8 @@ public:
     void longPress(int button) { hold(button, 700); frames(2); }
     // Turns the dial by one signal in the given direction and lets a frame pass.
     void dial(int direction);
+    // Posts a remote key as the host would (no receiver is attached) and lets two frames pass.
+    void remoteKey(int index);
     // Leaves stand-by and waits until the power sequence and the time view are over.
     void wake();
 

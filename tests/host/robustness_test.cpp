@@ -165,10 +165,8 @@ void visitEverything(Panel& p)
     p.shortPress(Next);
     p.shortPress(Prev);
     p.shortPress(Back);
-    for (int key : {40, 40, 1, 1, 24, 29, 34, 7, 12, 17, 35, 5, 6}) {
-        postCommand(static_cast<uint8_t>(CommandKind::RemoteKey), static_cast<int16_t>(key));
-        p.frames(2);
-    }
+    for (int key : {40, 40, 1, 1, 24, 29, 34, 7, 12, 17, 35, 5, 6})
+        p.remoteKey(key);
     p.longPress(In);
     for (int i = 0; i < 7; ++i) {
         p.shortPress(Next);

@@ -28,12 +28,6 @@ void submenu(Panel& p, int n, int line)
     ok(p);
     down(p, line);
 }
-void remoteKey(Panel& p, int index)
-{
-    postCommand(static_cast<uint8_t>(CommandKind::RemoteKey), static_cast<int16_t>(index));
-    p.frames(2);
-}
-
 std::vector<Scenario> build()
 {
     std::vector<Scenario> list;
@@ -185,13 +179,13 @@ std::vector<Scenario> build()
     });
     add("sleep-timer", {}, [](Panel& p) {
         p.wake();
-        remoteKey(p, 40);
-        remoteKey(p, 40);
+        p.remoteKey(40);
+        p.remoteKey(40);
         p.frames(30);
     });
     add("sleep-timer-off", {}, [](Panel& p) {
         p.wake();
-        remoteKey(p, 40);
+        p.remoteKey(40);
         p.frames(5);
     });
     return list;

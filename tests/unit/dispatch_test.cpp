@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/commands.h"
+#include "core/controller.h"
 #include "core/dispatch.h"
 #include "core/hwhooks.h"
 #include "core/input.h"
@@ -24,12 +25,7 @@ protected:
     void SetUp() override
     {
         fake::reset();
-        initDisplay();
-        inputInit();
-        audioInit();
-        tunerInit();
-        stationsInit();
-        spectrumInit();
+        controllerStart();
     }
 
     static void run(CommandKind kind, int16_t value = 0)
