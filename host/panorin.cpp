@@ -6,7 +6,10 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/controller.h"
@@ -95,34 +98,16 @@ void Panorin::drawscreen()
     flushRepaint();
 }
 
-// Drawing calls collect what they changed in a few rectangles, and the frame
-// asks for one repaint of them: a new rectangle joins the one whose area grows
-// least by it, when that costs no more than its own area or when all are taken.
 void Panorin::requestRepaint(const QRect& r)
 {
-    auto area = [](const QRect& q) { return qint64(q.width()) * q.height(); };
-    int best = -1;
-    qint64 bestGrowth = 0;
-    for (int i = 0; i < dirtyCount; ++i) {
-        if (dirty[i].contains(r))
-            return;
-        const qint64 growth = area(dirty[i] | r) - area(dirty[i]);
-        if (best < 0 || growth < bestGrowth) {
-            best = i;
-            bestGrowth = growth;
-        }
-    }
-    if (best >= 0 && (bestGrowth <= area(r) || dirtyCount == MaxDirty))
-        dirty[best] |= r;
-    else
-        dirty[dirtyCount++] = r;
+    dirty.add(r);
 }
 
+// One repaint a frame, of everything its drawing changed.
 void Panorin::flushRepaint()
 {
-    for (int i = 0; i < dirtyCount; ++i)
-        update(dirty[i]);
-    dirtyCount = 0;
+    if (!dirty.isEmpty())
+        update(dirty.take());
 }
 
 void Panorin::paintEvent(QPaintEvent* event)
@@ -132,18 +117,37 @@ void Panorin::paintEvent(QPaintEvent* event)
         painter.drawImage(r, framebuffer, r);
 }
 
+// The framebuffer's memory, in huge pages where the system gives them: its
+// rows lie a page apart, and a spectrum column touches dozens of them a frame.
+QImage Panorin::framebufferImage(QSize size)
+{
+    constexpr size_t HugePage = size_t(2) << 20;
+    const size_t bytes = size_t(size.width()) * size_t(size.height()) * 4;
+    const size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+    void* memory = rounded ? std::aligned_alloc(HugePage, rounded) : nullptr;
+    if (!memory)
+        return QImage(size, QImage::Format_RGB32);
+#ifdef MADV_HUGEPAGE
+    madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32,
+                  [](void* m) { std::free(m); }, memory);
+}
+
 void Panorin::resizeEvent(QResizeEvent* event)
 {
     if (framebuffer.size() != event->size()) {
-        QImage next(event->size(), QImage::Format_RGB32);
+        QImage next = framebufferImage(event->size());
         next.fill(Qt::black);
         if (!framebuffer.isNull()) {
             QPainter painter(&next);
             painter.drawImage(0, 0, framebuffer);
         }
         framebuffer = next;
+        dirty.reset(framebuffer.size());
         for (ImageMemo& m : memos)
             m.valid = false;
+        validMemos = 0;
     }
     QWidget::resizeEvent(event);
 }
@@ -266,6 +270,8 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
         forget(changed);
         requestRepaint(changed);
     }
+    if (!memos[nextMemo].valid)
+        ++validMemos;
     memos[nextMemo] = {target, signature, set, clear, true};
     nextMemo = (nextMemo + 1) % MemoCount;
 }
@@ -289,9 +295,13 @@ uint64_t Panorin::imageSignature(const uint8_t* data, int width, int height)
 // Drawing that changed pixels ends what the memos of the images under it know.
 void Panorin::forget(const QRect& changed)
 {
+    if (validMemos == 0)
+        return;
     for (ImageMemo& m : memos)
-        if (m.valid && m.target.intersects(changed))
+        if (m.valid && m.target.intersects(changed)) {
             m.valid = false;
+            --validMemos;
+        }
 }
 
 // Images that reach past the framebuffer: pixel by pixel, clipped.

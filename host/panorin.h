@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "dirtyregion.h"
+
 class QTimer;
 
 class Panorin : public QWidget {
@@ -60,6 +62,7 @@ protected:
 
 private:
     QRgb colour(uint16_t c);
+    static QImage framebufferImage(QSize size);
     void runOwedTicks();
     void requestRepaint(const QRect& r);
     static uint64_t imageSignature(const uint8_t* data, int width, int height);
@@ -75,9 +78,7 @@ private:
     qint64 ticksRun = 0;
     static constexpr qint64 MaxOwedTicks = 10000;
     int overflows = 0;
-    static constexpr int MaxDirty = 16;
-    QRect dirty[MaxDirty];  // changed since the last repaint request
-    int dirtyCount = 0;
+    DirtyRegion dirty;  // changed since the last repaint request
 
     // Images the framebuffer shows as drawn, so that drawing one again costs nothing.
     struct ImageMemo {
@@ -90,6 +91,7 @@ private:
     static constexpr int MemoCount = 64;
     ImageMemo memos[MemoCount] = {};
     int nextMemo = 0;
+    int validMemos = 0;
 
     // Recently converted colours at the current level.
     struct CacheSlot {
