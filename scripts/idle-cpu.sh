@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Measures the emulator's CPU use while it stands idle for 30 seconds in a real
-# X server (Xvfb): once in the stand-by clock, once in the spectrum view.
-# Usage: scripts/idle-cpu.sh [seconds]
+# X server (Xvfb), in the stand-by clock and in the spectrum view; each view is
+# measured several times (a fresh program each time) and the median reported.
+# Usage: scripts/idle-cpu.sh [seconds] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
+runs=${2:-3}
 scripts/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPANORIN_TESTS=OFF >/dev/null
 cmake --build build-release --target panorin >/dev/null
@@ -36,9 +38,17 @@ measure() {  # name, settings file contents, wake?
     sleep "$seconds"
     after=$(cpu_of "$app")
     kill "$app"; wait "$app" 2>/dev/null || true
-    awk -v a="$before" -v b="$after" -v s="$seconds" -v n="$name" \
-        'BEGIN { printf "%-10s %5.2f %% of one core\n", n, 100 * (b - a) / 1e9 / s }'
+    awk -v a="$before" -v b="$after" -v s="$seconds" 'BEGIN { printf "%.2f\n", 100 * (b - a) / 1e9 / s }'
 }
 
-measure standby "" no
-measure spectrum $'[General]\n0002=1' yes
+report() {  # name, settings, wake?
+    local results=()
+    for _ in $(seq "$runs"); do results+=("$(measure "$@")"); done
+    printf '%s\n' "${results[@]}" | sort -g | awk -v n="$1" '
+        { v[NR] = $1; all = all sprintf(" %.2f", $1) }
+        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+              printf "%-10s median %5.2f %% of one core  (runs:%s)\n", n, m, all }'
+}
+
+report standby "" no
+report spectrum $'[General]\n0002=1' yes
