@@ -16,24 +16,24 @@
 
 class DirtyRegion {
 public:
-  static constexpr int BandHeight = 8;
+    static constexpr int BandHeight = 8;
 
-  // Forgets everything and fits the bands to a framebuffer of this size.
-  void reset(QSize size);
-  // Marks a rectangle as changed; the part outside the framebuffer is ignored.
-  void add(const QRect &r);
-  bool isEmpty() const { return first > last; }
-  // Everything marked since the last call, as at most one rectangle a band
-  // inside the framebuffer; then empty again.
-  QRegion take();
+    // Forgets everything and fits the bands to a framebuffer of this size.
+    void reset(QSize size);
+    // Marks a rectangle as changed; the part outside the framebuffer is ignored.
+    void add(const QRect& r);
+    bool isEmpty() const { return first > last; }
+    // Everything marked since the last call, as at most one rectangle a band
+    // inside the framebuffer; then empty again.
+    QRegion take();
 
 private:
-  struct Span {
-    int left;
-    int right; // exclusive; left >= right: nothing changed
-  };
-  QSize bounds;
-  std::vector<Span> bands;
-  int first = 0; // bands that may hold a span
-  int last = -1;
+    struct Span {
+        int left;
+        int right;  // exclusive; left >= right: nothing changed
+    };
+    QSize bounds;
+    std::vector<Span> bands;
+    int first = 0;  // bands that may hold a span
+    int last = -1;
 };
