@@ -20,7 +20,7 @@ public:
 
     // Forgets everything and fits the bands to a framebuffer of this size.
     void reset(QSize size);
-    // Marks a rectangle as changed; the part outside the framebuffer is ignored.
+    // Marks a rectangle as changed; whatever lies outside the framebuffer is ignored.
     void add(const QRect& r);
     bool isEmpty() const { return first > last; }
     // Everything marked since the last call, as at most one rectangle a band
