@@ -16,6 +16,7 @@
 #include "models/spectrum.h"
 #include "panel.h"
 #include "panorin.h"
+#include "screens/manager.h"
 
 namespace {
 
@@ -89,8 +90,8 @@ QImage shown(panel::Panel& p)
 }
 
 // Any drawing without a repaint of what it changed leaves the window showing
-// an old picture: after every frame of a walk through the views (the spectrum
-// in its three styles, menus, the editor, the clock) the window must show the
+// an old picture: after every frame of the spectrum in its three styles and of
+// a random walk through the views from there, the window must show the
 // framebuffer exactly.
 TEST(Repaint, TheWindowShowsEveryFrameAsDrawn)
 {
@@ -110,10 +111,10 @@ TEST(Repaint, TheWindowShowsEveryFrameAsDrawn)
     };
     ASSERT_TRUE(check(5));
     p.shortPress(panel::Stby);
-    ASSERT_TRUE(check(30));
+    ASSERT_TRUE(check(40));
+    ASSERT_EQ(getView(), ViewMode::Spectrum);
     for (int mode = 0; mode < 3; ++mode) {
         spectrumData().mode = mode;
-        p.remoteKey(pick(0, 41));
         ASSERT_TRUE(check(20));
     }
     for (int step = 0; step < 120; ++step) {
