@@ -98,8 +98,11 @@ void Panorin::drawscreen()
     flushRepaint();
 }
 
-void Panorin::requestRepaint(const QRect& r)
+// Pixels in r changed: images drawn under them are no longer shown as they
+// were, and r is repainted with the frame.
+void Panorin::pixelsChanged(const QRect& r)
 {
+    forget(r);
     dirty.add(r);
 }
 
@@ -213,9 +216,7 @@ void Panorin::fillPanelRect(int x, int y, int w, int h, uint16_t c)
         return;
     for (int row = top; row <= bottom; ++row)
         std::fill(bits + row * stride + target.left(), bits + row * stride + target.right() + 1, rgb);
-    const QRect changed(target.left(), top, target.width(), bottom - top + 1);
-    forget(changed);
-    requestRepaint(changed);
+    pixelsChanged(QRect(target.left(), top, target.width(), bottom - top + 1));
 }
 
 void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
@@ -264,12 +265,9 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
             }
         }
     }
-    if (left <= right) {
-        const QRect changed(target.left() + 2 * left, target.top() + 2 * top, 2 * (right - left + 1),
-                            2 * (bottom - top + 1));
-        forget(changed);
-        requestRepaint(changed);
-    }
+    if (left <= right)
+        pixelsChanged(QRect(target.left() + 2 * left, target.top() + 2 * top, 2 * (right - left + 1),
+                            2 * (bottom - top + 1)));
     if (!memos[nextMemo].valid)
         ++validMemos;
     memos[nextMemo] = {target, signature, set, clear, true};
@@ -345,10 +343,8 @@ void Panorin::drawPanelImageClipped(const uint8_t* data, int width, int height, 
             }
         }
     }
-    if (left <= right) {
-        forget(QRect(QPoint(left, top), QPoint(right, bottom)));
-        requestRepaint(QRect(QPoint(left, top), QPoint(right, bottom)));
-    }
+    if (left <= right)
+        pixelsChanged(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
 QImage Panorin::panelImage() const

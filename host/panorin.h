@@ -64,7 +64,7 @@ private:
     QRgb colour(uint16_t c);
     static QImage framebufferImage(QSize size);
     void runOwedTicks();
-    void requestRepaint(const QRect& r);
+    void pixelsChanged(const QRect& r);
     static uint64_t imageSignature(const uint8_t* data, int width, int height);
     void forget(const QRect& changed);
     void drawPanelImageClipped(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
