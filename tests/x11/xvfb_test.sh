@@ -16,9 +16,13 @@ xvfb=$!
 export DISPLAY=$display
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-XDG_CONFIG_HOME=$work TZ=UTC "$panorin" >/dev/null 2>&1 &
+XDG_CONFIG_HOME=$work TZ=UTC QT_QPA_PLATFORM=xcb "$panorin" >/dev/null 2>&1 &
 app=$!
-window=$(xdotool search --sync --name "Sonorel display emulator" | head -n 1)
+window=$(timeout 30 xdotool search --sync --name "Sonorel display emulator" | head -n 1) || true
+if [ -z "$window" ]; then
+    echo "FAIL: the emulator's window did not appear" >&2
+    exit 1
+fi
 
 # Prints "lit brightest top-digest" of the panel as it is now.
 snap() { xwd -silent -id "$window" -out "$work/snap.xwd" && python3 "$here/xwd_panel.py" "$work/snap.xwd"; }
