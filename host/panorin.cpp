@@ -199,6 +199,10 @@ void Panorin::fillPanelRect(int x, int y, int w, int h, uint16_t c)
     const QRgb rgb = colour(c);
     const int stride = framebuffer.bytesPerLine() / 4;
     QRgb* bits = reinterpret_cast<QRgb*>(framebuffer.bits());
+    // The rows lie a page apart and are cold after a frame's wait, so all of
+    // them are fetched at once rather than one miss after another.
+    for (int row = target.top(); row <= target.bottom(); ++row)
+        __builtin_prefetch(bits + row * stride + target.left(), 1);
     // Rows that already show the colour are left alone.
     int top = -1, bottom = -1;
     for (int row = target.top(); row <= target.bottom(); ++row) {
