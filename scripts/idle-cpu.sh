@@ -25,10 +25,14 @@ measure() {  # name, settings file contents, wake?
     local name=$1 settings=$2 wake=$3
     mkdir -p "$work/$name/Tovrak"
     printf '%s\n' "$settings" > "$work/$name/Tovrak/Panorin.conf"
-    XDG_CONFIG_HOME=$work/$name ./build-release/panorin >/dev/null 2>&1 &
+    XDG_CONFIG_HOME=$work/$name QT_QPA_PLATFORM=xcb ./build-release/panorin >/dev/null 2>&1 &
     local app=$!
     local window
-    window=$(xdotool search --sync --name "Sonorel display emulator" | head -n 1)
+    window=$(timeout 30 xdotool search --sync --name "Sonorel display emulator" | head -n 1) || true
+    if [ -z "$window" ]; then
+        echo "the emulator's window did not appear" >&2
+        exit 1
+    fi
     if [ "$wake" = yes ]; then
         xdotool keydown --window "$window" 1; sleep 0.2; xdotool keyup --window "$window" 1
     fi
