@@ -31,6 +31,7 @@ measure() {  # name, settings file contents, wake?
     window=$(timeout 30 xdotool search --sync --name "Sonorel display emulator" | head -n 1) || true
     if [ -z "$window" ]; then
         echo "the emulator's window did not appear" >&2
+        kill "$app" 2>/dev/null || true
         exit 1
     fi
     if [ "$wake" = yes ]; then
