@@ -1,20 +1,20 @@
 #include "amp.h"
 
 #include <QKeyEvent>
-#include <QSettings>
 #include <QStatusBar>
 
 #include "core/commands.h"
 #include "panorin.h"
+#include "settingsstore.h"
 
 Amp* mainWindow = nullptr;
 Panorin* displayWidget = nullptr;
 
-Amp::Amp(QWidget* parent) : QMainWindow(parent)
+Amp::Amp(QWidget* parent) : Amp(SettingsStore::desktop(), parent) {}
+
+Amp::Amp(std::unique_ptr<SettingsStore> store, QWidget* parent) : QMainWindow(parent), settings(std::move(store))
 {
     form.setupUi(this);
-    settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tovrak"),
-                             QStringLiteral("Panorin"), this);
     buttonBits = 0;
     mainWindow = this;
     displayWidget = form.panorin;

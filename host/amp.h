@@ -4,20 +4,24 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 #include "ui_amp.h"
 
-class QSettings;
+class SettingsStore;
 class QKeyEvent;
 
 class Amp : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The window keeps its values in the desktop settings store, or in the given store.
     explicit Amp(QWidget* parent = nullptr);
+    explicit Amp(std::unique_ptr<SettingsStore> store, QWidget* parent = nullptr);
     ~Amp() override;
 
     uint8_t buttons() const { return buttonBits; }
-    QSettings* settingsStore() const { return settings; }
+    SettingsStore* settingsStore() const { return settings.get(); }
     Ui_Amp& ui() { return form; }
 
 protected:
@@ -50,7 +54,7 @@ private:
     uint8_t buttonBits = 0;
     int dialPos = 0;
     int dialMax = 99;
-    QSettings* settings = nullptr;
+    std::unique_ptr<SettingsStore> settings;
 };
 
 class Panorin;

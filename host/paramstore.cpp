@@ -1,9 +1,8 @@
-// The parameter store on the main window's QSettings: keys are the id as four
+// The parameter store on the main window's settings store: keys are the id as four
 // lower-case hexadecimal digits, values the 16-bit pattern as 0..65535.
-#include <QSettings>
-
 #include "amp.h"
 #include "core/params.h"
+#include "settingsstore.h"
 
 namespace {
 QString key(uint16_t id)
@@ -15,7 +14,7 @@ QString key(uint16_t id)
 uint16_t paramRead(uint16_t id)
 {
     uint16_t raw = ParamNotStored;
-    QSettings* settings = mainWindow ? mainWindow->settingsStore() : nullptr;
+    SettingsStore* settings = mainWindow ? mainWindow->settingsStore() : nullptr;
     if (settings) {
         const QString k = key(id);
         if (settings->contains(k))
@@ -28,7 +27,7 @@ uint16_t paramRead(uint16_t id)
 
 void paramWrite(uint16_t id, uint16_t value)
 {
-    QSettings* settings = mainWindow ? mainWindow->settingsStore() : nullptr;
+    SettingsStore* settings = mainWindow ? mainWindow->settingsStore() : nullptr;
     if (settings)
         settings->setValue(key(id), static_cast<int>(value));
 }

@@ -1,9 +1,9 @@
 // A user's journeys through the real window, with virtual time.
 #include <gtest/gtest.h>
 
-#include <QSettings>
 
 #include "amp.h"
+#include "settingsstore.h"
 #include "core/commands.h"
 #include "core/input.h"
 #include "core/params.h"
@@ -293,7 +293,7 @@ TEST(Journey, EveryMenuItemIsEditedAbandonedAndConfirmed)
     p.longPress(More);
     ASSERT_EQ(getView(), ViewMode::Menu);
     auto key = [](int param) { return QStringLiteral("%1").arg(param, 4, 16, QLatin1Char('0')); };
-    QSettings& settings = *p.window().settingsStore();
+    SettingsStore& settings = *p.window().settingsStore();
     int confirmed = 0;
     auto editItem = [&](uint8_t id) {
         const MenuItem& item = MenuItems[id];

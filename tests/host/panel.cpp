@@ -1,10 +1,10 @@
 #include "panel.h"
 
 #include <QDial>
-#include <QSettings>
 #include <QMetaObject>
 
 #include "amp.h"
+#include "settingsstore.h"
 #include "core/commands.h"
 #include "core/params.h"
 #include "core/platform.h"

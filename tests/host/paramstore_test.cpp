@@ -5,19 +5,20 @@
 #include <QTemporaryDir>
 
 #include "amp.h"
+#include "settingsstore.h"
 #include "core/params.h"
 
 namespace {
 
 struct ParamStoreTest : ::testing::Test {
     Amp window;
-    QSettings& settings() { return *window.settingsStore(); }
+    SettingsStore& settings() { return *window.settingsStore(); }
 };
 
 TEST_F(ParamStoreTest, SettingsLiveUnderTheOrganizationAndApplication)
 {
-    EXPECT_EQ(settings().organizationName(), QStringLiteral("Tovrak"));
-    EXPECT_EQ(settings().applicationName(), QStringLiteral("Panorin"));
+    EXPECT_EQ(settings().settings()->organizationName(), QStringLiteral("Tovrak"));
+    EXPECT_EQ(settings().settings()->applicationName(), QStringLiteral("Panorin"));
     EXPECT_TRUE(settings().fileName().endsWith(QStringLiteral("Tovrak/Panorin.conf")));
 }
 
@@ -41,7 +42,7 @@ TEST_F(ParamStoreTest, KeysAndValuesInTheSettingsFormat)
     EXPECT_EQ(settings().value("0001").toInt(), 3);
     paramWrite(128, 4);
     EXPECT_TRUE(settings().contains("0080"));
-    EXPECT_FALSE(settings().childGroups().size());
+    EXPECT_FALSE(settings().settings()->childGroups().size());
 }
 
 TEST_F(ParamStoreTest, StoredValuesAreTakenAsSixteenBits)
@@ -96,6 +97,31 @@ TEST(ParamStoreRestart, ValueSurvivesIntoASecondProcess)
     const QByteArray out = child.readAllStandardOutput();
     EXPECT_EQ(child.exitCode(), 0) << out.constData();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SettingsStoreKinds, FileAndMemory)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("profile.ini"));
+    {
+        Amp window(SettingsStore::file(path));
+        paramWrite(32, static_cast<uint16_t>(-5));
+        EXPECT_TRUE(window.settingsStore()->sync());
+    }
+    {
+        Amp window(SettingsStore::file(path));
+        EXPECT_EQ(paramRead(32), 0xFFFB);
+    }
+    Amp window(SettingsStore::memory());
+    EXPECT_EQ(paramRead(32), 0);  // the default: nothing is shared with the file
+    paramWrite(32, 7);
+    EXPECT_EQ(paramRead(32), 7);
+    EXPECT_TRUE(window.settingsStore()->sync());
+    EXPECT_TRUE(window.settingsStore()->fileName().isEmpty());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDial>
-#include <QSettings>
 #include <QTest>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <random>
 
 #include "amp.h"
+#include "settingsstore.h"
 #include "core/commands.h"
 #include "core/input.h"
 #include "core/params.h"
@@ -235,7 +235,7 @@ TEST(HostileSetting, OtherSettingsSurvive)
                                 ParamId::BrightnessWork};
     for (uint16_t bad : indices) {
         Panel p;
-        QSettings& s = *p.window().settingsStore();
+        SettingsStore& s = *p.window().settingsStore();
         s.clear();
         const std::vector<std::pair<uint16_t, int>> good = {
             {ParamId::Volume, 65536 - 30}, {ParamId::Bass, 2}, {ParamId::TunerFreq, 10120},

@@ -1,0 +1,44 @@
+// Where the parameter store keeps its values: the desktop settings store, a
+// settings file of the user's choice (the same INI form), or memory only.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QMap>
+
+#include <memory>
+
+class QSettings;
+
+class SettingsStore {
+public:
+    // The desktop store of organization "Tovrak", application "Panorin".
+    static std::unique_ptr<SettingsStore> desktop();
+    // A settings file in the desktop store's INI form, created when first written.
+    static std::unique_ptr<SettingsStore> file(const QString& path);
+    // Memory only: starts empty and never touches the disk.
+    static std::unique_ptr<SettingsStore> memory();
+    ~SettingsStore();
+
+    bool contains(const QString& key) const;
+    QVariant value(const QString& key, const QVariant& fallback = QVariant()) const;
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    void clear();
+    QStringList allKeys() const;
+
+    // Writes what changed since the last call; false when it could not be
+    // written (the values stay in memory and the next sync tries again).
+    bool sync();
+    // The file behind the store; empty for a store in memory.
+    QString fileName() const;
+    // The backing QSettings; null for a store in memory.
+    QSettings* settings() const { return backing.get(); }
+
+private:
+    explicit SettingsStore(std::unique_ptr<QSettings> settings);
+
+    std::unique_ptr<QSettings> backing;
+    QMap<QString, QVariant> values;  // the store in memory
+};
