@@ -1,6 +1,5 @@
 #include "panorin.h"
 
-#include <QColor>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResizeEvent>
@@ -15,6 +14,7 @@
 #include "core/controller.h"
 #include "core/displayport.h"
 #include "core/input.h"
+#include "qtcompat.h"
 
 namespace {
 constexpr int Border = 10;
@@ -160,9 +160,9 @@ QRgb Panorin::convertColour(uint16_t c, int8_t level)
     const int r5 = (c >> 11) & 0x1F;
     const int g6 = (c >> 5) & 0x3F;
     const int b5 = c & 0x1F;
-    const QColor widened((r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2));
+    const QRgb widened = qRgb((r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2));
     const int factor = (level + 3) * 100 / 35;
-    return widened.lighter(factor).rgb();
+    return lighterRgb(widened, factor);
 }
 
 QRgb Panorin::colour(uint16_t c)
