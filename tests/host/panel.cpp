@@ -3,20 +3,104 @@
 #include <QDial>
 #include <QMetaObject>
 
+#include <algorithm>
+#include <array>
+
 #include "amp.h"
 #include "settingsstore.h"
 #include "core/commands.h"
+#include "core/dispatch.h"
+#include "core/hwhooks.h"
+#include "core/input.h"
 #include "core/params.h"
 #include "core/platform.h"
+#include "core/remote.h"
+#include "gfx/canvas.h"
+#include "models/audio.h"
+#include "models/clock.h"
+#include "models/spectrum.h"
+#include "models/stations.h"
+#include "models/tuner.h"
 #include "panorin.h"
+#include "screens/manager.h"
+#include "screens/menu/menu.h"
 
 namespace panel {
 
-Panel::Panel(Settings settings, int64_t time, unsigned seed, bool keepStore) : start(time)
+namespace {
+
+using StationBlock = std::array<uint8_t, StationMemorySize>;
+
+StationBlock stationMemory()
 {
-    platformSetTime(time);
+    StationBlock block;
+    std::copy(memRead(), memRead() + StationMemorySize, block.begin());
+    return block;
+}
+
+// The station memory as the program starts with it (read before any test runs).
+const StationBlock initialStations = stationMemory();
+
+}  // namespace
+
+void resetController()
+{
+    // The screen manager's last view: showing the stand-by view once makes it
+    // the view shown last, as at start. It draws on no window.
+    Amp* const window = mainWindow;
+    Panorin* const widget = displayWidget;
+    mainWindow = nullptr;
+    displayWidget = nullptr;
+    setView(ViewMode::Standby);
+    setViewParam(0);
+    showScreen();
+    mainWindow = window;
+    displayWidget = widget;
+
+    currentCommand() = {CommandKind::Standby, 1};
+    postCommand(0, 0);
+    dispatchState() = {static_cast<uint8_t>(ViewMode::Standby), 0, 0, static_cast<uint8_t>(ViewMode::Tuner)};
+    for (uint8_t slot = 0; slot < CountdownId::Count; ++slot)
+        countdownSet(slot, 0);
+    inputScan();  // with nothing held: no press goes on
+    takeButtonEvent();
+    audioState() = AudioState{};
+    tunerState() = TunerState{};
+    menuState() = MenuState{};
+    clockSetCounter(0);
+    clockSetEditField(ClockField::None);
+    memWrite(initialStations.data(), StationMemorySize);
+    pinsConfigWrite(true);
+    remoteAttach(nullptr);
+    *gfxContext()->canvas = Canvas{};
+
+    // The spectrum's bands settle at rest on silent levels: no column shown,
+    // nothing falling, the peaks at the floor.
+    SpectrumData& spectrum = spectrumData();
+    spectrum = SpectrumData{};
+    for (int i = 0; i < 512; ++i) {
+        spectrumUpdate(0, 0);
+        spectrumUpdate(1, 0);
+    }
+    spectrum = SpectrumData{};
+}
+
+Panel::Panel(Settings settings, int64_t time, unsigned seed, bool keepStore) : startTime(time)
+{
+    start(SettingsStore::desktop(), settings, seed, keepStore);
+}
+
+Panel::Panel(std::unique_ptr<SettingsStore> store) : startTime(FixedTime)
+{
+    start(std::move(store), {}, 1, true);
+}
+
+void Panel::start(std::unique_ptr<SettingsStore> store, const Settings& settings, unsigned seed, bool keepStore)
+{
+    resetController();
+    platformSetTime(startTime);
     platformSeed(seed);
-    amp = std::make_unique<Amp>();
+    amp = std::make_unique<Amp>(std::move(store));
     amp->show();
     if (!keepStore)
         amp->settingsStore()->clear();
@@ -41,7 +125,7 @@ void Panel::run(int ms)
         display().systick();
         ++elapsed;
         if (elapsed % 40 == 0) {
-            platformSetTime(start + elapsed / 1000);
+            platformSetTime(startTime + elapsed / 1000);
             display().drawscreen();
         }
     }
