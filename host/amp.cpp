@@ -27,6 +27,7 @@ Amp::Amp(std::unique_ptr<SettingsStore> store, QWidget* parent) : QMainWindow(pa
     // Beside the panel events' messages, which come and go.
     unsaved = new QLabel(this);
     unsaved->setObjectName(QStringLiteral("unsaved"));
+    unsaved->setStyleSheet(QStringLiteral("color: #a00000;"));
     unsaved->hide();
     statusBar()->addPermanentWidget(unsaved);
 }
