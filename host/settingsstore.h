@@ -36,7 +36,8 @@ public:
     bool sync();
     // The file behind the store; empty for a store in memory.
     QString fileName() const;
-    // The backing QSettings; null for a store in memory.
+    // The backing QSettings; null for a store in memory. A sync after a failed
+    // one replaces it.
     QSettings* settings() const { return backing.get(); }
 
 private:
