@@ -6,6 +6,7 @@
 #include <QStatusBar>
 
 #include "core/commands.h"
+#include "keyboard.h"
 #include "panorin.h"
 #include "settingsstore.h"
 
@@ -133,7 +134,8 @@ int keyButton(int key)
 }  // namespace
 
 // A held key holds its button from the first press to the real release: the
-// release and press pairs of the desktop's auto-repeat change nothing.
+// release and press pairs of the desktop's auto-repeat change nothing, whether
+// Qt marks them as such or not (the X server knows the key is still down).
 void Amp::keyPressEvent(QKeyEvent* event)
 {
     const int n = keyButton(event->key());
@@ -147,7 +149,7 @@ void Amp::keyPressEvent(QKeyEvent* event)
 void Amp::keyReleaseEvent(QKeyEvent* event)
 {
     const int n = keyButton(event->key());
-    if (n >= 0 && !event->isAutoRepeat()) {
+    if (n >= 0 && !event->isAutoRepeat() && !keyHeldDown(event->nativeScanCode())) {
         button(n)->setDown(false);
         release(n);
     }
