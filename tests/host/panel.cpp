@@ -45,15 +45,18 @@ const StationBlock initialStations = stationMemory();
 
 void resetController()
 {
-    // The screen manager's last view: showing the stand-by view once makes it
-    // the view shown last, as at start. It draws on no window.
+    // Without a window: nothing is drawn, and no button is held.
     Amp* const window = mainWindow;
     Panorin* const widget = displayWidget;
     mainWindow = nullptr;
     displayWidget = nullptr;
+    // The screen manager's last view: showing the stand-by view once makes it
+    // the view shown last, as at start.
     setView(ViewMode::Standby);
     setViewParam(0);
     showScreen();
+    inputScan();  // no press goes on
+    takeButtonEvent();
     mainWindow = window;
     displayWidget = widget;
 
@@ -62,8 +65,6 @@ void resetController()
     dispatchState() = {static_cast<uint8_t>(ViewMode::Standby), 0, 0, static_cast<uint8_t>(ViewMode::Tuner)};
     for (uint8_t slot = 0; slot < CountdownId::Count; ++slot)
         countdownSet(slot, 0);
-    inputScan();  // with nothing held: no press goes on
-    takeButtonEvent();
     audioState() = AudioState{};
     tunerState() = TunerState{};
     menuState() = MenuState{};
