@@ -10,6 +10,7 @@
 
 class SettingsStore;
 class QKeyEvent;
+class QLabel;
 
 class Amp : public QMainWindow {
     Q_OBJECT
@@ -43,6 +44,7 @@ private slots:
     void on_btn5_released();
     void on_dial_valueChanged(int value);
     void on_dial_sliderMoved(int position);
+    void on_panorin_frameDrawn();
 
 private:
     void press(int n);
@@ -52,9 +54,12 @@ private:
 
     Ui_Amp form;
     uint8_t buttonBits = 0;
+    quint64 releaseTick[6] = {};  // the tick count at each button's last release
+    uint8_t released = 0;         // buttons released since construction
     int dialPos = 0;
     int dialMax = 99;
     std::unique_ptr<SettingsStore> settings;
+    QLabel* unsaved = nullptr;  // in the status bar while the settings cannot be saved
 };
 
 class Panorin;

@@ -42,10 +42,14 @@ void Panorin::startController(bool startTimers)
     flushRepaint();
     if (startTimers) {
         clock.start();
+        clockStart = testClock ? testClock() : 0;
+        clockRunning = true;
         ticksRun = 0;
         frameTimer->start(40);
     }
 }
+
+qint64 Panorin::elapsedMs() const { return testClock ? testClock() - clockStart : clock.elapsed(); }
 
 // The Controller's millisecond ticks follow the host's monotonic clock. While a
 // panel button is held (or its release is still being scanned) a 1 ms timer
@@ -55,7 +59,7 @@ void Panorin::startController(bool startTimers)
 // and the idle program is not woken a thousand times a second.
 void Panorin::runOwedTicks()
 {
-    qint64 owed = clock.elapsed() - ticksRun;
+    qint64 owed = elapsedMs() - ticksRun;
     if (owed > MaxOwedTicks) {  // after a suspend: time does not race
         ticksRun += owed - MaxOwedTicks;
         owed = MaxOwedTicks;
@@ -80,7 +84,7 @@ void Panorin::ticksDue()
 
 void Panorin::buttonsChanging()
 {
-    if (!clock.isValid())
+    if (!clockRunning)
         return;
     runOwedTicks();
     if (!tickTimer->isActive())
@@ -90,12 +94,14 @@ void Panorin::buttonsChanging()
 void Panorin::systick()
 {
     controllerTick();
+    ++ticks;
 }
 
 void Panorin::drawscreen()
 {
     controllerFrame();
     flushRepaint();
+    emit frameDrawn();
 }
 
 // Pixels in r changed: images drawn under them are no longer shown as they

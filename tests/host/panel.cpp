@@ -3,20 +3,40 @@
 #include <QDial>
 #include <QMetaObject>
 
+
 #include "amp.h"
 #include "settingsstore.h"
 #include "core/commands.h"
+#include "core/controller.h"
 #include "core/params.h"
 #include "core/platform.h"
+#include "core/remote.h"
 #include "panorin.h"
 
 namespace panel {
 
-Panel::Panel(Settings settings, int64_t time, unsigned seed, bool keepStore) : start(time)
+void resetController()
 {
-    platformSetTime(time);
+    controllerReset();
+    remoteAttach(nullptr);  // the host's receiver is the host's own
+}
+
+Panel::Panel(Settings settings, int64_t time, unsigned seed, bool keepStore) : startTime(time)
+{
+    start(SettingsStore::desktop(), settings, seed, keepStore);
+}
+
+Panel::Panel(std::unique_ptr<SettingsStore> store) : startTime(FixedTime)
+{
+    start(std::move(store), {}, 1, true);
+}
+
+void Panel::start(std::unique_ptr<SettingsStore> store, const Settings& settings, unsigned seed, bool keepStore)
+{
+    resetController();
+    platformSetTime(startTime);
     platformSeed(seed);
-    amp = std::make_unique<Amp>();
+    amp = std::make_unique<Amp>(std::move(store));
     amp->show();
     if (!keepStore)
         amp->settingsStore()->clear();
@@ -41,7 +61,7 @@ void Panel::run(int ms)
         display().systick();
         ++elapsed;
         if (elapsed % 40 == 0) {
-            platformSetTime(start + elapsed / 1000);
+            platformSetTime(startTime + elapsed / 1000);
             display().drawscreen();
         }
     }

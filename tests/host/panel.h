@@ -12,6 +12,7 @@
 
 class Amp;
 class Panorin;
+class SettingsStore;
 
 namespace panel {
 
@@ -20,12 +21,18 @@ constexpr int64_t FixedTime = 1773481267;
 
 enum Button { Stby = 0, In = 1, Back = 2, Prev = 3, Next = 4, More = 5 };
 
+// Puts the Controller back in its power-on state with no remote attached, so that
+// the tests of one binary do not see each other's panels.
+void resetController();
+
 class Panel {
 public:
     using Settings = std::vector<std::pair<uint16_t, int>>;
-    // Empties the settings store (unless keepStore), stores the settings, then
-    // runs the Controller's start-up.
+    // Resets the Controller, empties the settings store (unless keepStore),
+    // stores the settings, then runs the Controller's start-up.
     explicit Panel(Settings settings = {}, int64_t time = FixedTime, unsigned seed = 1, bool keepStore = false);
+    // The same with the window's values in the given store, used as it is.
+    explicit Panel(std::unique_ptr<SettingsStore> store);
     ~Panel();
 
     Amp& window() { return *amp; }
@@ -50,8 +57,10 @@ public:
     int64_t elapsedMs() const { return elapsed; }
 
 private:
+    void start(std::unique_ptr<SettingsStore> store, const Settings& settings, unsigned seed, bool keepStore);
+
     std::unique_ptr<Amp> amp;
-    int64_t start;
+    int64_t startTime;
     int64_t elapsed = 0;
 };
 

@@ -7,13 +7,18 @@
 
 #include "amp.h"
 #include "core/commands.h"
+#include "panel.h"
 #include "panorin.h"
 
 namespace {
 
 struct WindowTest : ::testing::Test {
     Amp window;
-    void SetUp() override { window.show(); }
+    void SetUp() override
+    {
+        panel::resetController();  // no pending dial step from another test
+        window.show();
+    }
     QString message() { return window.statusBar()->currentMessage(); }
     QPushButton* btn(int n)
     {
