@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xdotool x11-apps x11-utils python3)
+          libbenchmark-dev libyaml-cpp-dev xvfb xdotool x11-apps x11-utils python3)
 
 missing=()
 for p in "${packages[@]}"; do
