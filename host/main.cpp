@@ -7,11 +7,29 @@
 #include "panorin.h"
 #include "scenariocommand.h"
 
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// A run without a window has no use for a session's runtime folder: Qt's
+// notice that there is none would only repeat itself for every scenario.
+void withoutRuntimeNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    qtHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
     // Scenarios show no window and need no display.
-    if (CommandLine::wantsHeadless(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (CommandLine::wantsHeadless(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qtHandler = qInstallMessageHandler(withoutRuntimeNotice);
+    }
     QCoreApplication::setOrganizationName(QStringLiteral("Tovrak"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("tovrak.example"));
     QCoreApplication::setApplicationName(QStringLiteral("Panorin"));

@@ -99,11 +99,13 @@ void Panorin::drawscreen()
 }
 
 // Pixels in r changed: images drawn under them are no longer shown as they
-// were, and r is repainted with the frame.
+// were, and r is repainted with the frame. A hidden panel keeps no account:
+// it is painted whole when it is shown.
 void Panorin::pixelsChanged(const QRect& r)
 {
     forget(r);
-    dirty.add(r);
+    if (isVisible())
+        dirty.add(r);
 }
 
 // One repaint a frame, of everything its drawing changed.
@@ -167,7 +169,9 @@ QRgb Panorin::convertColour(uint16_t c, int8_t level)
 
 QRgb Panorin::colour(uint16_t c)
 {
-    CacheSlot& slot = cache[(c ^ (c >> 8)) & 0xFF];
+    // A multiplicative hash: a colour and its complement (white text on black)
+    // must not share a slot.
+    CacheSlot& slot = cache[(c * 0x9E3779B1u) >> 24];
     if (slot.key != c + 1u) {
         slot.key = c + 1u;
         slot.rgb = convertColour(c, brightnessLevel);
@@ -239,8 +243,15 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
     // The same image in the same colours at the same place, with nothing drawn
     // over it since: the framebuffer already shows it.
     const uint64_t signature = imageSignature(data, width, height);
+    auto shows = [&](const ImageMemo& m) {
+        return m.valid && m.signature == signature && m.target == target && m.set == set && m.clear == clear;
+    };
+    const size_t bucket = memoBucket(signature, target);
+    const uint8_t recent = memoIndex[bucket];
+    if (recent && shows(memos[recent - 1]))
+        return;
     for (const ImageMemo& m : memos)
-        if (m.valid && m.signature == signature && m.target == target && m.set == set && m.clear == clear)
+        if (shows(m))
             return;
     // Row by row, two framebuffer pixels (one panel pixel) per 64-bit word on
     // both framebuffer rows; only words that differ are written.
@@ -275,23 +286,42 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
     if (!memos[nextMemo].valid)
         ++validMemos;
     memos[nextMemo] = {target, signature, set, clear, true};
+    memoIndex[bucket] = static_cast<uint8_t>(nextMemo + 1);
     nextMemo = (nextMemo + 1) % MemoCount;
 }
 
 uint64_t Panorin::imageSignature(const uint8_t* data, int width, int height)
 {
+    // Four independent lanes of multiply and mix, folded at the end.
+    constexpr uint64_t Prime = 0x100000001b3ull;
     const size_t n = size_t(width) * size_t((height + 7) / 8);
-    uint64_t h = 0xcbf29ce484222325ull ^ (uint64_t(width) << 32) ^ uint64_t(height);
+    uint64_t h[4] = {0xcbf29ce484222325ull ^ (uint64_t(width) << 32) ^ uint64_t(height), 0x9e3779b97f4a7c15ull,
+                     0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull};
     size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            uint64_t w;
+            std::memcpy(&w, data + i + 8 * k, 8);
+            h[k] = (h[k] ^ w) * Prime;
+            h[k] ^= h[k] >> 29;
+        }
+    uint64_t r = h[0] ^ (h[1] * 3) ^ (h[2] * 5) ^ (h[3] * 7);
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
         std::memcpy(&w, data + i, 8);
-        h = (h ^ w) * 0x100000001b3ull;
-        h ^= h >> 29;
+        r = (r ^ w) * Prime;
+        r ^= r >> 29;
     }
     for (; i < n; ++i)
-        h = (h ^ data[i]) * 0x100000001b3ull;
-    return h;
+        r = (r ^ data[i]) * Prime;
+    r ^= r >> 31;
+    return r * Prime ^ (r >> 29);
+}
+
+size_t Panorin::memoBucket(uint64_t signature, const QRect& target)
+{
+    const uint64_t key = signature ^ (uint64_t(uint32_t(target.left())) << 21) ^ (uint64_t(uint32_t(target.top())) << 42);
+    return size_t((key * 0x9E3779B97F4A7C15ull) >> 54);
 }
 
 // Drawing that changed pixels ends what the memos of the images under it know.

@@ -90,6 +90,9 @@ private:
     };
     static constexpr int MemoCount = 64;
     ImageMemo memos[MemoCount] = {};
+    // The memo last stored for an image and place (by memoBucket), + 1; 0 for none.
+    uint8_t memoIndex[1024] = {};
+    static size_t memoBucket(uint64_t signature, const QRect& target);
     int nextMemo = 0;
     int validMemos = 0;
 

@@ -170,7 +170,7 @@ bool Reader::fields(const Entry& e, const std::vector<const char*>& names, std::
         found[i] = f;
     }
     for (size_t i = 0; i < names.size(); ++i)
-        if (!found[i].key.IsDefined())
+        if (found[i].name.empty())
             return fail(pos(e.value, e.at), e.name + " needs `" + names[i] + "`");
     return true;
 }
@@ -194,6 +194,9 @@ bool Reader::read(const std::string& text)
         std::string what = "YAML: " + e.msg;
         if (e.msg == YAML::ErrorMsg::CHAR_IN_BLOCK || e.msg == YAML::ErrorMsg::UNKNOWN_TOKEN)
             what += " (quote values that begin with > | % @ or `, such as \">>\")";
+        else if ((e.msg == YAML::ErrorMsg::END_OF_MAP_FLOW || e.msg == YAML::ErrorMsg::END_OF_SEQ_FLOW) &&
+                 text.find(" #") != std::string::npos)
+            what += " (# begins a comment: quote colours, such as \"#ffffff\")";
         return fail({e.mark.line + 1, e.mark.column + 1}, what);
     }
     if (documents.empty() || documents[0].IsNull())
