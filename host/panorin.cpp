@@ -153,6 +153,7 @@ void Panorin::resizeEvent(QResizeEvent* event)
         for (ImageMemo& m : memos)
             m.valid = false;
         validMemos = 0;
+        memoBounds = QRect();
     }
     QWidget::resizeEvent(event);
 }
@@ -242,11 +243,12 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
     const QRgb clear = colour(colour2);
     // The same image in the same colours at the same place, with nothing drawn
     // over it since: the framebuffer already shows it.
-    const uint64_t signature = imageSignature(data, width, height);
+    const size_t bytes = size_t(width) * size_t((height + 7) / 8);
     auto shows = [&](const ImageMemo& m) {
-        return m.valid && m.signature == signature && m.target == target && m.set == set && m.clear == clear;
+        return m.valid && m.target == target && m.set == set && m.clear == clear && m.bytes.size() == bytes &&
+               std::memcmp(m.bytes.data(), data, bytes) == 0;
     };
-    const size_t bucket = memoBucket(signature, target);
+    const size_t bucket = memoBucket(target);
     const uint8_t recent = memoIndex[bucket];
     if (recent && shows(memos[recent - 1]))
         return;
@@ -283,57 +285,40 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
     if (left <= right)
         pixelsChanged(QRect(target.left() + 2 * left, target.top() + 2 * top, 2 * (right - left + 1),
                             2 * (bottom - top + 1)));
-    if (!memos[nextMemo].valid)
+    ImageMemo& memo = memos[nextMemo];
+    if (!memo.valid)
         ++validMemos;
-    memos[nextMemo] = {target, signature, set, clear, true};
+    memo.target = target;
+    memo.set = set;
+    memo.clear = clear;
+    memo.valid = true;
+    memo.bytes.assign(data, data + bytes);
     memoIndex[bucket] = static_cast<uint8_t>(nextMemo + 1);
+    memoBounds |= target;
     nextMemo = (nextMemo + 1) % MemoCount;
 }
 
-uint64_t Panorin::imageSignature(const uint8_t* data, int width, int height)
+size_t Panorin::memoBucket(const QRect& target)
 {
-    // Four independent lanes of multiply and mix, folded at the end.
-    constexpr uint64_t Prime = 0x100000001b3ull;
-    const size_t n = size_t(width) * size_t((height + 7) / 8);
-    uint64_t h[4] = {0xcbf29ce484222325ull ^ (uint64_t(width) << 32) ^ uint64_t(height), 0x9e3779b97f4a7c15ull,
-                     0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull};
-    size_t i = 0;
-    for (; i + 32 <= n; i += 32)
-        for (int k = 0; k < 4; ++k) {
-            uint64_t w;
-            std::memcpy(&w, data + i + 8 * k, 8);
-            h[k] = (h[k] ^ w) * Prime;
-            h[k] ^= h[k] >> 29;
-        }
-    uint64_t r = h[0] ^ (h[1] * 3) ^ (h[2] * 5) ^ (h[3] * 7);
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, data + i, 8);
-        r = (r ^ w) * Prime;
-        r ^= r >> 29;
-    }
-    for (; i < n; ++i)
-        r = (r ^ data[i]) * Prime;
-    r ^= r >> 31;
-    return r * Prime ^ (r >> 29);
-}
-
-size_t Panorin::memoBucket(uint64_t signature, const QRect& target)
-{
-    const uint64_t key = signature ^ (uint64_t(uint32_t(target.left())) << 21) ^ (uint64_t(uint32_t(target.top())) << 42);
+    const uint64_t key = uint64_t(uint32_t(target.left())) ^ (uint64_t(uint32_t(target.top())) << 16) ^
+                         (uint64_t(uint32_t(target.width())) << 32) ^ (uint64_t(uint32_t(target.height())) << 48);
     return size_t((key * 0x9E3779B97F4A7C15ull) >> 54);
 }
 
 // Drawing that changed pixels ends what the memos of the images under it know.
 void Panorin::forget(const QRect& changed)
 {
-    if (validMemos == 0)
+    if (validMemos == 0 || !memoBounds.intersects(changed))
         return;
-    for (ImageMemo& m : memos)
+    memoBounds = QRect();
+    for (ImageMemo& m : memos) {
         if (m.valid && m.target.intersects(changed)) {
             m.valid = false;
             --validMemos;
         }
+        if (m.valid)
+            memoBounds |= m.target;
+    }
 }
 
 // Images that reach past the framebuffer: pixel by pixel, clipped.
