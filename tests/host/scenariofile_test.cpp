@@ -271,4 +271,17 @@ TEST(ScenarioFile, MalformedFilesAreRefusedWithTheirPosition)
         << output.right(200).toStdString();
 }
 
+// The example in docs/scenarios.md is the file CTest plays.
+TEST(ScenarioFile, TheDocumentedExampleIsTheOnePlayed)
+{
+    QFile doc(QStringLiteral(PANORIN_SOURCE_DIR "/docs/scenarios.md"));
+    QFile example(QStringLiteral(PANORIN_SOURCE_DIR "/tests/scenarios/examples/wake-volume.yaml"));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly) && example.open(QIODevice::ReadOnly));
+    const QByteArray text = doc.readAll();
+    const int start = text.indexOf("```yaml\n");
+    ASSERT_GE(start, 0);
+    const int end = text.indexOf("```", start + 8);
+    EXPECT_EQ(text.mid(start + 8, end - start - 8), example.readAll());
+}
+
 }  // namespace
