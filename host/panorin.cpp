@@ -149,6 +149,7 @@ void Panorin::resizeEvent(QResizeEvent* event)
             painter.drawImage(0, 0, framebuffer);
         }
         framebuffer = next;
+        frameSize = framebuffer.size();
         dirty.reset(framebuffer.size());
         for (ImageMemo& m : memos)
             m.valid = false;
@@ -231,10 +232,11 @@ void Panorin::fillPanelRect(int x, int y, int w, int h, uint16_t c)
 void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
                              uint16_t colour2)
 {
-    if (!data || width <= 0 || height <= 0 || framebuffer.isNull())
+    if (!data || width <= 0 || height <= 0 || frameSize.isEmpty())
         return;
     const QRect target(Border + 2 * x, Border + 2 * y, 2 * width, 2 * height);
-    if (!framebuffer.rect().contains(target)) {
+    if (target.left() < 0 || target.top() < 0 || target.right() >= frameSize.width() ||
+        target.bottom() >= frameSize.height()) {
         ++overflows;
         drawPanelImageClipped(data, width, height, x, y, colour1, colour2);
         return;

@@ -72,6 +72,7 @@ private:
                                uint16_t colour2);
 
     QImage framebuffer;
+    QSize frameSize;  // the framebuffer's, at hand for every image drawn
     QTimer* frameTimer = nullptr;
     QTimer* tickTimer = nullptr;
     int8_t brightnessLevel = 32;

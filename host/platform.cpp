@@ -13,39 +13,36 @@ public:
     Generator() { seed(1); }
     void seed(unsigned value)
     {
+        // The C library's table starts at its fourth word.
         int32_t word = static_cast<int32_t>(value ? value : 1);
-        words[0] = static_cast<uint32_t>(word);
-        for (int i = 1; i < Degree; ++i) {
+        words[Degree - Separation] = static_cast<uint32_t>(word);
+        for (uint32_t i = 1; i < Degree; ++i) {
             // 16807 * word % (2^31 - 1), without overflow.
             const int32_t hi = word / 127773;
             const int32_t lo = word % 127773;
             word = 16807 * lo - 2836 * hi;
             if (word < 0)
                 word += 2147483647;
-            words[i] = static_cast<uint32_t>(word);
+            words[(i + Degree - Separation) % Degree] = static_cast<uint32_t>(word);
         }
-        front = Separation;
-        rear = 0;
-        for (int i = 0; i < 10 * Degree; ++i)
+        n = Degree;
+        for (uint32_t i = 0; i < 10 * Degree; ++i)
             next();
     }
+    // Word n is word n - 31 plus word n - 3; the result drops its lowest bit.
     int next()
     {
-        words[front] += words[rear];
-        const int result = static_cast<int>(words[front] >> 1);
-        if (++front == Degree)
-            front = 0;
-        if (++rear == Degree)
-            rear = 0;
-        return result;
+        const uint32_t w = words[(n - Degree) & Mask] + words[(n - Separation) & Mask];
+        words[n++ & Mask] = w;
+        return static_cast<int>(w >> 1);
     }
 
 private:
-    static constexpr int Degree = 31;
-    static constexpr int Separation = 3;
-    uint32_t words[Degree];
-    int front = Separation;
-    int rear = 0;
+    static constexpr uint32_t Degree = 31;
+    static constexpr uint32_t Separation = 3;
+    static constexpr uint32_t Mask = 31;  // a ring of 32 words holds the last 31
+    uint32_t words[Mask + 1];
+    uint32_t n = Degree;
 };
 
 Generator generator;

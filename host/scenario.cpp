@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QTime>
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <map>
@@ -44,6 +45,24 @@ Pos pos(const YAML::Node& node, Pos fallback = {})
 std::string quoted(const std::string& s)
 {
     return "`" + (s.size() > 40 ? s.substr(0, 40) + "..." : s) + "`";
+}
+
+// Whether the line before the 0-based line, or that line, holds an unquoted
+// colour such as `color: #ffffff`, which YAML reads as a comment.
+bool colourComment(const std::string& text, int line)
+{
+    size_t start = 0;
+    for (int n = 0; n <= line && start <= text.size(); ++n) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        if (n >= line - 1) {
+            const std::string l = text.substr(start, end - start);
+            for (size_t hash = l.find(": #"); hash != std::string::npos; hash = l.find(": #", hash + 1))
+                if (hash + 3 < l.size() && std::isxdigit(static_cast<unsigned char>(l[hash + 3])))
+                    return true;
+        }
+        start = end + 1;
+    }
+    return false;
 }
 
 // A key and its value, where the file wrote them.
@@ -195,7 +214,7 @@ bool Reader::read(const std::string& text)
         if (e.msg == YAML::ErrorMsg::CHAR_IN_BLOCK || e.msg == YAML::ErrorMsg::UNKNOWN_TOKEN)
             what += " (quote values that begin with > | % @ or `, such as \">>\")";
         else if ((e.msg == YAML::ErrorMsg::END_OF_MAP_FLOW || e.msg == YAML::ErrorMsg::END_OF_SEQ_FLOW) &&
-                 text.find(" #") != std::string::npos)
+                 colourComment(text, e.mark.line))
             what += " (# begins a comment: quote colours, such as \"#ffffff\")";
         return fail({e.mark.line + 1, e.mark.column + 1}, what);
     }
