@@ -93,10 +93,7 @@ void Spectrum(benchmark::State& state)
     playHour(state, "\"0002\": 1", "  - press: Stby\n  - wait: 2s\n", "Spectrum");
 }
 
-void Standby(benchmark::State& state)
-{
-    playHour(state, "", "  - wait: 1s\n", "Standby");
-}
+void Standby(benchmark::State& state) { playHour(state, "", "  - wait: 1s\n", "Standby"); }
 
 }  // namespace
 

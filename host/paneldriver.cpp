@@ -15,15 +15,9 @@ PanelDriver::PanelDriver(Amp& window, int64_t start, unsigned seed) : amp(window
     platformSeed(seed);
 }
 
-PanelDriver::~PanelDriver()
-{
-    platformSetTime(-1);
-}
+PanelDriver::~PanelDriver() { platformSetTime(-1); }
 
-void PanelDriver::start()
-{
-    amp.ui().panorin->startController(false);
-}
+void PanelDriver::start() { amp.ui().panorin->startController(false); }
 
 void PanelDriver::run(int64_t ms)
 {

@@ -42,9 +42,18 @@ Pos pos(const YAML::Node& node, Pos fallback = {})
     return {m.line + 1, m.column + 1};
 }
 
+// Text of the file in a message: at most 40 bytes, cut between characters,
+// control characters shown as "?".
 std::string quoted(const std::string& s)
 {
-    return "`" + (s.size() > 40 ? s.substr(0, 40) + "..." : s) + "`";
+    size_t n = std::min<size_t>(s.size(), 40);
+    while (n < s.size() && n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+        --n;
+    std::string shown = s.substr(0, n);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return "`" + shown + (n < s.size() ? "...`" : "`");
 }
 
 // Whether the line before the 0-based line, or that line, holds an unquoted
@@ -81,7 +90,7 @@ public:
         StepKind kind;
         StepReader read;
     };
-    // One row a step kind, in the order of StepKind.
+    // One row a step kind.
     static const StepSpec stepSpecs[];
 
     Reader(const QString& file, bool updating, Scenario& out) : file(file), updating(updating), out(out) {}
@@ -102,8 +111,7 @@ private:
     bool readStep(const YAML::Node& item, Pos listAt);
 
     bool paramId(const YAML::Node& value, Pos at, uint16_t& id);
-    bool wholeNumber(const YAML::Node& value, Pos at, const std::string& name, int64_t min, int64_t max,
-                     int64_t& n);
+    bool wholeNumber(const YAML::Node& value, Pos at, const std::string& name, int64_t min, int64_t max, int64_t& n);
     bool duration(const YAML::Node& value, Pos at, const std::string& name, int64_t& ms);
     bool button(const YAML::Node& value, Pos at, int& b);
 
@@ -121,6 +129,7 @@ private:
     bool updating;
     Scenario& out;
     QString message;
+    std::map<QString, QImage> pictures;  // read so far, by path
 };
 
 const Reader::StepSpec Reader::stepSpecs[] = {
@@ -134,6 +143,8 @@ const Reader::StepSpec Reader::stepSpecs[] = {
     {"expect-setting", StepKind::ExpectSetting, &Reader::readExpectSetting},
     {"expect-view", StepKind::ExpectView, &Reader::readExpectView},
 };
+static_assert(sizeof(Reader::stepSpecs) / sizeof(Reader::stepSpecs[0]) == int(StepKind::ExpectView) + 1,
+              "a row for every step kind");
 
 std::string stepList()
 {
@@ -146,7 +157,8 @@ std::string stepList()
 bool Reader::fail(Pos at, const std::string& what)
 {
     if (message.isEmpty())
-        message = QStringLiteral("%1:%2:%3: %4").arg(file).arg(at.line).arg(at.column).arg(QString::fromStdString(what));
+        message =
+            QStringLiteral("%1:%2:%3: %4").arg(file).arg(at.line).arg(at.column).arg(QString::fromStdString(what));
     return false;
 }
 
@@ -162,8 +174,8 @@ bool Reader::entries(const YAML::Node& map, Pos at, const char* what, std::vecto
         e.name = e.key.Scalar();
         for (const Entry& earlier : list)
             if (earlier.name == e.name)
-                return fail(e.at, quoted(e.name) + " appears twice (first at line " + std::to_string(earlier.at.line) +
-                                      ")");
+                return fail(e.at,
+                            quoted(e.name) + " appears twice (first at line " + std::to_string(earlier.at.line) + ")");
         list.push_back(e);
     }
     return true;
@@ -330,8 +342,8 @@ bool Reader::readStep(const YAML::Node& item, Pos listAt)
     if (list.empty())
         return fail(pos(item, listAt), form);
     if (list.size() > 1)
-        return fail(list[1].at, "a step has one kind; this one has " + quoted(list[0].name) + " and " +
-                                    quoted(list[1].name));
+        return fail(list[1].at,
+                    "a step has one kind; this one has " + quoted(list[0].name) + " and " + quoted(list[1].name));
     const Entry& e = list[0];
     for (const StepSpec& spec : stepSpecs)
         if (e.name == spec.name) {
@@ -362,11 +374,9 @@ bool Reader::paramId(const YAML::Node& value, Pos at, uint16_t& id)
     return true;
 }
 
-bool Reader::wholeNumber(const YAML::Node& value, Pos at, const std::string& name, int64_t min, int64_t max,
-                         int64_t& n)
+bool Reader::wholeNumber(const YAML::Node& value, Pos at, const std::string& name, int64_t min, int64_t max, int64_t& n)
 {
-    const std::string need =
-        name + " needs a whole number " + std::to_string(min) + ".." + std::to_string(max);
+    const std::string need = name + " needs a whole number " + std::to_string(min) + ".." + std::to_string(max);
     std::string s;
     if (!scalar(value, at, need, s))
         return false;
@@ -451,10 +461,7 @@ bool Reader::button(const YAML::Node& value, Pos at, int& b)
     return fail(pos(value, at), "unknown button " + quoted(s) + "; " + need);
 }
 
-bool Reader::readPress(const Entry& e, ScenarioStep& s)
-{
-    return button(e.value, e.at, s.button);
-}
+bool Reader::readPress(const Entry& e, ScenarioStep& s) { return button(e.value, e.at, s.button); }
 
 bool Reader::readHold(const Entry& e, ScenarioStep& s)
 {
@@ -472,10 +479,7 @@ bool Reader::readTurn(const Entry& e, ScenarioStep& s)
     return true;
 }
 
-bool Reader::readWait(const Entry& e, ScenarioStep& s)
-{
-    return duration(e.value, e.at, "wait", s.ms);
-}
+bool Reader::readWait(const Entry& e, ScenarioStep& s) { return duration(e.value, e.at, "wait", s.ms); }
 
 bool Reader::readScreenshot(const Entry& e, ScenarioStep& s)
 {
@@ -499,6 +503,12 @@ bool Reader::readExpectScreen(const Entry& e, ScenarioStep& s)
     const Pos where = pos(e.value, e.at);
     s.written = QString::fromStdString(p);
     s.path = QDir::cleanPath(QFileInfo(file).dir().filePath(s.written));
+    // Steps that expect the same picture share one copy of it.
+    const auto known = pictures.find(s.path);
+    if (known != pictures.end()) {
+        s.expected = known->second;
+        return true;
+    }
     if (!QFileInfo(s.path).isFile()) {
         if (updating)
             return true;
@@ -520,6 +530,7 @@ bool Reader::readExpectScreen(const Entry& e, ScenarioStep& s)
                                (image.isNull() ? reader.errorString().toStdString() : "not 480 × 320"));
     }
     s.expected = image.convertToFormat(QImage::Format_RGB32);
+    pictures[s.path] = s.expected;
     return true;
 }
 
@@ -527,8 +538,7 @@ bool Reader::readExpectPixel(const Entry& e, ScenarioStep& s)
 {
     std::vector<Entry> f;
     int64_t x = 0, y = 0;
-    if (!fields(e, {"x", "y", "color"}, f) ||
-        !wholeNumber(f[0].value, f[0].at, "x", 0, Scenario::PanelWidth - 1, x) ||
+    if (!fields(e, {"x", "y", "color"}, f) || !wholeNumber(f[0].value, f[0].at, "x", 0, Scenario::PanelWidth - 1, x) ||
         !wholeNumber(f[1].value, f[1].at, "y", 0, Scenario::PanelHeight - 1, y))
         return false;
     s.x = static_cast<int>(x);
@@ -634,12 +644,6 @@ const char* stepKindName(StepKind kind)
     return "step";
 }
 
-const char* viewName(int view)
-{
-    return view >= 0 && view < ViewCount ? ViewNames[view] : "unknown";
-}
+const char* viewName(int view) { return view >= 0 && view < ViewCount ? ViewNames[view] : "unknown"; }
 
-QString paramKey(uint16_t id)
-{
-    return QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0'));
-}
+QString paramKey(uint16_t id) { return QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')); }

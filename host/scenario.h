@@ -20,20 +20,20 @@ enum class StepKind {
     ExpectScreen,
     ExpectPixel,
     ExpectSetting,
-    ExpectView,
+    ExpectView,  // the last: the reader checks its table of kinds against it
 };
 
 struct ScenarioStep {
     StepKind kind = StepKind::Wait;
     int line = 0;  // 1-based position of the step's kind in the file
     int column = 0;
-    int button = 0;      // press, hold: 0 (Stby) .. 5 ("...")
-    int64_t ms = 0;      // hold, wait: 0 .. MaxStepMs
-    int turns = 0;       // turn: -MaxTurns .. MaxTurns
-    QString path;        // screenshot: as written; expect-screen: resolved against the file's folder
-    QString written;     // expect-screen: the path as written in the file
-    QImage expected;     // expect-screen: the picture (RGB32), null when missing and updating
-    int x = 0;           // expect-pixel, inside the panel
+    int button = 0;   // press, hold: 0 (Stby) .. 5 ("...")
+    int64_t ms = 0;   // hold, wait: 0 .. MaxStepMs
+    int turns = 0;    // turn: -MaxTurns .. MaxTurns
+    QString path;     // screenshot: as written; expect-screen: resolved against the file's folder
+    QString written;  // expect-screen: the path as written in the file
+    QImage expected;  // expect-screen: the picture (RGB32), null when missing and updating
+    int x = 0;        // expect-pixel, inside the panel
     int y = 0;
     uint32_t rgb = 0;    // expect-pixel: 0xRRGGBB
     uint16_t id = 0;     // expect-setting: the ParamId

@@ -96,7 +96,7 @@ FileReport playApart(const QString& file, const CommandLine& options)
         const QString why = !finished ? child.errorString()
                                       : QStringLiteral("it ended with %1 %2")
                                             .arg(child.exitStatus() == QProcess::NormalExit ? QStringLiteral("code")
-                                                                                             : QStringLiteral("signal"))
+                                                                                            : QStringLiteral("signal"))
                                             .arg(child.exitCode());
         const QString line = QStringLiteral("%1: could not be played: %2\n").arg(file, why);
         report.details += line;
@@ -158,7 +158,8 @@ int runScenarios(const CommandLine& options)
     }
     QFile junit(options.junit);
     if (!options.junit.isEmpty() && !junit.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        print(stderr, QStringLiteral("panorin: cannot write the report %1: %2\n").arg(options.junit, junit.errorString()));
+        print(stderr,
+              QStringLiteral("panorin: cannot write the report %1: %2\n").arg(options.junit, junit.errorString()));
         return NotRun;
     }
 
@@ -185,7 +186,8 @@ int runScenarios(const CommandLine& options)
         writeJUnit(junit, reports, total.elapsed() / 1000.0);
         junit.close();
         if (junit.error() != QFileDevice::NoError) {
-            print(stderr, QStringLiteral("panorin: cannot write the report %1: %2\n").arg(options.junit, junit.errorString()));
+            print(stderr,
+                  QStringLiteral("panorin: cannot write the report %1: %2\n").arg(options.junit, junit.errorString()));
             return NotRun;
         }
     }

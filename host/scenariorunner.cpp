@@ -21,13 +21,10 @@
 
 namespace {
 
-constexpr int PressMs = 100;    // how long a press holds its button down
-constexpr int ReleaseMs = 80;   // after a release: the frame that reads it, the one that shows it
+constexpr int PressMs = 100;   // how long a press holds its button down
+constexpr int ReleaseMs = 80;  // after a release: the frame that reads it, the one that shows it
 
-QString colourName(QRgb rgb)
-{
-    return QStringLiteral("#%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
-}
+QString colourName(QRgb rgb) { return QStringLiteral("#%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0')); }
 
 // The panel of a window that is never shown: its framebuffer is sized here,
 // as showing it would, and nothing asks for repaints of it.
@@ -65,7 +62,10 @@ QImage diffImage(const QImage& expected, const QImage& actual)
 class Player {
 public:
     Player(const Scenario& s, const QString& outputDir, bool updating)
-        : scenario(s), output(outputDir), updating(updating), window(SettingsStore::memory()),
+        : scenario(s),
+          output(outputDir),
+          updating(updating),
+          window(SettingsStore::memory()),
           driver(window, s.time, s.seed)
     {
     }

@@ -114,8 +114,7 @@ TEST(ScenarioCommand, JUnitReportHasATestCaseAFile)
 TEST(ScenarioCommand, UpdateWritesTheExpectedPicturesAndListsThem)
 {
     QTemporaryDir dir;
-    const QString file =
-        write(dir, "clock.yaml", "steps:\n  - wait: 200ms\n  - expect-screen: golden/clock.png\n");
+    const QString file = write(dir, "clock.yaml", "steps:\n  - wait: 200ms\n  - expect-screen: golden/clock.png\n");
     Outcome r = panorin({"--scenario", file, "--output", dir.filePath("out")});
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains("no picture " + dir.filePath("golden/clock.png") + " (--update writes it)"));

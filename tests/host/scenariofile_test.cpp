@@ -207,8 +207,10 @@ const std::vector<Malformed>& malformed()
         {"picture-bad", "steps:\n  - expect-screen: {BAD}\n", "2:20", "cannot read the picture"},
         {"picture-folder", "steps:\n  - expect-screen: .\n", "2:20", "no picture"},
         // expectations
-        {"pixel-x", "steps:\n  - expect-pixel: {x: 480, y: 0, color: \"#ffffff\"}\n", "2:23", "x needs a whole number 0..479"},
-        {"pixel-y", "steps:\n  - expect-pixel: {x: 0, y: -1, color: \"#ffffff\"}\n", "2:29", "y needs a whole number 0..319"},
+        {"pixel-x", "steps:\n  - expect-pixel: {x: 480, y: 0, color: \"#ffffff\"}\n", "2:23",
+         "x needs a whole number 0..479"},
+        {"pixel-y", "steps:\n  - expect-pixel: {x: 0, y: -1, color: \"#ffffff\"}\n", "2:29",
+         "y needs a whole number 0..319"},
         {"colour-comment", "steps:\n  - expect-pixel: {x: 0, y: 0, color: #ffffff}\n", "3:1", "# begins a comment"},
         {"colour-block", "steps:\n  - expect-pixel:\n      x: 0\n      y: 0\n      color: #ffffff\n", "5:7",
          "# begins a YAML comment"},
@@ -239,7 +241,8 @@ TEST(ScenarioFile, MalformedFilesAreRefusedWithTheirPosition)
     // A folder, a file that does not exist and one too large to read.
     QDir(dir.path()).mkpath("folder.yaml");
     writeFile(dir.filePath("huge.yaml"), QByteArray(int(Scenario::MaxFileBytes) + 1, '#'));
-    const QStringList unreadable = {dir.filePath("folder.yaml"), dir.filePath("missing.yaml"), dir.filePath("huge.yaml")};
+    const QStringList unreadable = {dir.filePath("folder.yaml"), dir.filePath("missing.yaml"),
+                                    dir.filePath("huge.yaml")};
 
     QProcess panorin;
     panorin.start(QStringLiteral(PANORIN_BINARY),

@@ -70,7 +70,8 @@ TEST(ScenarioPlay, AFailedExpectationNamesItsStepAndEndsThePlay)
 )");
     EXPECT_EQ(p.outcome.status, ScenarioOutcome::Failed);
     ASSERT_EQ(p.outcome.messages.size(), 1);
-    EXPECT_EQ(p.outcome.messages[0], dir.filePath("play.yaml") + ":3: step 2 (expect-view): expected Menu, found Standby");
+    EXPECT_EQ(p.outcome.messages[0],
+              dir.filePath("play.yaml") + ":3: step 2 (expect-view): expected Menu, found Standby");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("out/after.png")));
     EXPECT_EQ(p.outcome.virtualMs, 80);
 }
@@ -89,8 +90,8 @@ steps:
 )");
     EXPECT_EQ(p.outcome.status, ScenarioOutcome::Failed);
     ASSERT_EQ(p.outcome.messages.size(), 1);
-    EXPECT_TRUE(p.outcome.messages[0].endsWith(
-        ":8: step 5 (expect-pixel): expected #ffffff at (479, 319), found #000000"))
+    EXPECT_TRUE(
+        p.outcome.messages[0].endsWith(":8: step 5 (expect-pixel): expected #ffffff at (479, 319), found #000000"))
         << p.outcome.messages[0].toStdString();
 }
 
@@ -146,7 +147,8 @@ TEST(ScenarioPlay, UpdatingWritesMissingAndDifferingPictures)
   - expect-screen: small.png
   - wait: 40ms
   - expect-screen: pictures/missing.png
-)", true);
+)",
+                          true);
     EXPECT_EQ(p.outcome.status, ScenarioOutcome::Passed) << p.outcome.messages.join('\n').toStdString();
     const QString missing = QDir::cleanPath(dir.filePath("pictures/missing.png"));
     EXPECT_EQ(p.outcome.updated, QStringList({missing, dir.filePath("white.png"), dir.filePath("small.png"), missing}));
@@ -175,8 +177,7 @@ TEST(ScenarioPlay, AnUnwritablePictureBreaksThePlay)
     const Played p = play(dir, "steps:\n  - screenshot: shot.png\n  - wait: 1s\n");
     EXPECT_EQ(p.outcome.status, ScenarioOutcome::Broken);
     ASSERT_EQ(p.outcome.messages.size(), 1);
-    EXPECT_EQ(p.outcome.messages[0],
-              dir.filePath("play.yaml") + ":2:5: cannot write " + dir.filePath("out/shot.png"));
+    EXPECT_EQ(p.outcome.messages[0], dir.filePath("play.yaml") + ":2:5: cannot write " + dir.filePath("out/shot.png"));
     EXPECT_EQ(p.outcome.virtualMs, 0);
 }
 
