@@ -37,10 +37,15 @@ void print(FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+// One line a file, whatever its name holds.
 void printResult(const FileReport& r)
 {
     static const char* const words[] = {"PASS", "FAIL", "ERROR"};
-    print(stdout, QStringLiteral("%1 %2 (%3)\n").arg(QLatin1String(words[r.result]), r.file, r.name));
+    QString name = r.name;
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    print(stdout, QStringLiteral("%1 %2 (%3)\n").arg(QLatin1String(words[r.result]), r.file, name));
 }
 
 // Loads and plays one file here, printing as it goes.
@@ -156,6 +161,13 @@ int runScenarios(const CommandLine& options)
         print(stderr, QStringLiteral("panorin: the output folder %1 is not writable\n").arg(options.output));
         return NotRun;
     }
+    const QString report = QFileInfo(options.junit).absoluteFilePath();
+    for (const QString& file : options.scenarios)
+        if (!options.junit.isEmpty() && QFileInfo(file).absoluteFilePath() == report) {
+            print(stderr,
+                  QStringLiteral("panorin: the report %1 would overwrite a scenario file\n").arg(options.junit));
+            return NotRun;
+        }
     QFile junit(options.junit);
     if (!options.junit.isEmpty() && !junit.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         print(stderr,

@@ -147,6 +147,7 @@ TEST(ScenarioCommand, BadOptionsAreRefusedBeforeAnythingPlays)
         {{"--scenario", file, "--output", blocker + "/out"},
          "panorin: cannot create the output folder " + blocker + "/out"},
         {{"--scenario", file, "--junit", blocker + "/report.xml"}, "panorin: cannot write the report " + blocker},
+        {{"--scenario", file, "--junit", file}, "panorin: the report " + file + " would overwrite a scenario file"},
     };
     for (const Case& c : cases) {
         const Outcome r = panorin(c.arguments);
@@ -154,6 +155,9 @@ TEST(ScenarioCommand, BadOptionsAreRefusedBeforeAnythingPlays)
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
         EXPECT_EQ(r.out, "") << c.arguments.join(' ').toStdString();
     }
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "steps: []\n");
 }
 
 // The clock at its hour and the spectrum's levels: the same pixels in any
