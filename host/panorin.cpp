@@ -105,11 +105,13 @@ void Panorin::drawscreen()
 }
 
 // Pixels in r changed: images drawn under them are no longer shown as they
-// were, and r is repainted with the frame.
+// were, and r is repainted with the frame. A hidden panel keeps no account:
+// it is painted whole when it is shown.
 void Panorin::pixelsChanged(const QRect& r)
 {
     forget(r);
-    dirty.add(r);
+    if (isVisible())
+        dirty.add(r);
 }
 
 // One repaint a frame, of everything its drawing changed.
@@ -153,10 +155,12 @@ void Panorin::resizeEvent(QResizeEvent* event)
             painter.drawImage(0, 0, framebuffer);
         }
         framebuffer = next;
+        frameSize = framebuffer.size();
         dirty.reset(framebuffer.size());
         for (ImageMemo& m : memos)
             m.valid = false;
         validMemos = 0;
+        memoBounds = QRect();
     }
     QWidget::resizeEvent(event);
 }
@@ -173,7 +177,9 @@ QRgb Panorin::convertColour(uint16_t c, int8_t level)
 
 QRgb Panorin::colour(uint16_t c)
 {
-    CacheSlot& slot = cache[(c ^ (c >> 8)) & 0xFF];
+    // A multiplicative hash: a colour and its complement (white text on black)
+    // must not share a slot.
+    CacheSlot& slot = cache[(c * 0x9E3779B1u) >> 24];
     if (slot.key != c + 1u) {
         slot.key = c + 1u;
         slot.rgb = convertColour(c, brightnessLevel);
@@ -232,10 +238,11 @@ void Panorin::fillPanelRect(int x, int y, int w, int h, uint16_t c)
 void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
                              uint16_t colour2)
 {
-    if (!data || width <= 0 || height <= 0 || framebuffer.isNull())
+    if (!data || width <= 0 || height <= 0 || frameSize.isEmpty())
         return;
     const QRect target(Border + 2 * x, Border + 2 * y, 2 * width, 2 * height);
-    if (!framebuffer.rect().contains(target)) {
+    if (target.left() < 0 || target.top() < 0 || target.right() >= frameSize.width() ||
+        target.bottom() >= frameSize.height()) {
         ++overflows;
         drawPanelImageClipped(data, width, height, x, y, colour1, colour2);
         return;
@@ -244,9 +251,17 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
     const QRgb clear = colour(colour2);
     // The same image in the same colours at the same place, with nothing drawn
     // over it since: the framebuffer already shows it.
-    const uint64_t signature = imageSignature(data, width, height);
+    const size_t bytes = size_t(width) * size_t((height + 7) / 8);
+    auto shows = [&](const ImageMemo& m) {
+        return m.valid && m.target == target && m.set == set && m.clear == clear && m.bytes.size() == bytes &&
+               std::memcmp(m.bytes.data(), data, bytes) == 0;
+    };
+    const size_t bucket = memoBucket(target);
+    const uint8_t recent = memoIndex[bucket];
+    if (recent && shows(memos[recent - 1]))
+        return;
     for (const ImageMemo& m : memos)
-        if (m.valid && m.signature == signature && m.target == target && m.set == set && m.clear == clear)
+        if (shows(m))
             return;
     // Row by row, two framebuffer pixels (one panel pixel) per 64-bit word on
     // both framebuffer rows; only words that differ are written.
@@ -278,38 +293,40 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
     if (left <= right)
         pixelsChanged(QRect(target.left() + 2 * left, target.top() + 2 * top, 2 * (right - left + 1),
                             2 * (bottom - top + 1)));
-    if (!memos[nextMemo].valid)
+    ImageMemo& memo = memos[nextMemo];
+    if (!memo.valid)
         ++validMemos;
-    memos[nextMemo] = {target, signature, set, clear, true};
+    memo.target = target;
+    memo.set = set;
+    memo.clear = clear;
+    memo.valid = true;
+    memo.bytes.assign(data, data + bytes);
+    memoIndex[bucket] = static_cast<uint8_t>(nextMemo + 1);
+    memoBounds |= target;
     nextMemo = (nextMemo + 1) % MemoCount;
 }
 
-uint64_t Panorin::imageSignature(const uint8_t* data, int width, int height)
+size_t Panorin::memoBucket(const QRect& target)
 {
-    const size_t n = size_t(width) * size_t((height + 7) / 8);
-    uint64_t h = 0xcbf29ce484222325ull ^ (uint64_t(width) << 32) ^ uint64_t(height);
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, data + i, 8);
-        h = (h ^ w) * 0x100000001b3ull;
-        h ^= h >> 29;
-    }
-    for (; i < n; ++i)
-        h = (h ^ data[i]) * 0x100000001b3ull;
-    return h;
+    const uint64_t key = uint64_t(uint32_t(target.left())) ^ (uint64_t(uint32_t(target.top())) << 16) ^
+                         (uint64_t(uint32_t(target.width())) << 32) ^ (uint64_t(uint32_t(target.height())) << 48);
+    return size_t((key * 0x9E3779B97F4A7C15ull) >> 54);
 }
 
 // Drawing that changed pixels ends what the memos of the images under it know.
 void Panorin::forget(const QRect& changed)
 {
-    if (validMemos == 0)
+    if (validMemos == 0 || !memoBounds.intersects(changed))
         return;
-    for (ImageMemo& m : memos)
+    memoBounds = QRect();
+    for (ImageMemo& m : memos) {
         if (m.valid && m.target.intersects(changed)) {
             m.valid = false;
             --validMemos;
         }
+        if (m.valid)
+            memoBounds |= m.target;
+    }
 }
 
 // Images that reach past the framebuffer: pixel by pixel, clipped.

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <vector>
+
 #include "dirtyregion.h"
 
 class QTimer;
@@ -76,12 +78,12 @@ private:
     static QImage framebufferImage(QSize size);
     void runOwedTicks();
     void pixelsChanged(const QRect& r);
-    static uint64_t imageSignature(const uint8_t* data, int width, int height);
     void forget(const QRect& changed);
     void drawPanelImageClipped(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
                                uint16_t colour2);
 
     QImage framebuffer;
+    QSize frameSize;  // the framebuffer's, at hand for every image drawn
     QTimer* frameTimer = nullptr;
     QTimer* tickTimer = nullptr;
     int8_t brightnessLevel = 32;
@@ -99,13 +101,21 @@ private:
     // Images the framebuffer shows as drawn, so that drawing one again costs nothing.
     struct ImageMemo {
         QRect target;
-        uint64_t signature;
         QRgb set;
         QRgb clear;
         bool valid;
+        std::vector<uint8_t> bytes;  // the image as drawn
     };
-    static constexpr int MemoCount = 64;
+    // More than the images of the busiest steady screen (the stand-by clock
+    // draws 61 a frame): with fewer, each new memo would push out one still
+    // shown, whose image is then drawn again, and so on every frame.
+    static constexpr int MemoCount = 128;
     ImageMemo memos[MemoCount] = {};
+    // The memo last stored for a place (by memoBucket), + 1; 0 for none.
+    uint8_t memoIndex[1024] = {};
+    static_assert(MemoCount < 256, "memoIndex holds a memo's number + 1 in a byte");
+    static size_t memoBucket(const QRect& target);
+    QRect memoBounds;  // holds every valid memo's target
     int nextMemo = 0;
     int validMemos = 0;
 

@@ -1,30 +1,32 @@
+// The sleep-timer screens, reached only with the remote control: their
+// golden images are compared here; every other screen is a scenario file in
+// tests/scenarios/screens.
 #include <gtest/gtest.h>
 
 #include "golden.h"
-#include "scenarios.h"
+#include "panel.h"
 
 namespace {
 
-struct Gallery : ::testing::TestWithParam<int> {};
+constexpr int SleepKey = 40;  // the remote's sleep-timer key
 
-TEST_P(Gallery, ScreenMatchesItsGolden)
+TEST(Gallery, SleepTimerSet)
 {
-    const panel::Scenario& s = panel::scenarios()[static_cast<size_t>(GetParam())];
-    panel::Panel p(s.settings);
-    s.play(p);
-    EXPECT_TRUE(panel::matchesGolden(p.image(), s.name));
+    panel::Panel p;
+    p.wake();
+    p.remoteKey(SleepKey);  // the first press shows the timer
+    p.remoteKey(SleepKey);  // the second sets it
+    p.frames(30);
+    EXPECT_TRUE(panel::matchesGolden(p.image(), "sleep-timer"));
 }
 
-std::string scenarioName(const ::testing::TestParamInfo<int>& info)
+TEST(Gallery, SleepTimerOff)
 {
-    std::string name = panel::scenarios()[static_cast<size_t>(info.param)].name.toStdString();
-    for (char& c : name)
-        if (c == '-')
-            c = '_';
-    return name;
+    panel::Panel p;
+    p.wake();
+    p.remoteKey(SleepKey);
+    p.frames(5);
+    EXPECT_TRUE(panel::matchesGolden(p.image(), "sleep-timer-off"));
 }
-
-INSTANTIATE_TEST_SUITE_P(Screens, Gallery,
-                         ::testing::Range(0, static_cast<int>(panel::scenarios().size())), scenarioName);
 
 }  // namespace
