@@ -44,7 +44,7 @@ Pos pos(const YAML::Node& node, Pos fallback = {})
 
 // Text of the file in a message: at most 40 bytes, cut between characters,
 // control characters shown as "?".
-std::string quoted(const std::string& s)
+std::string inQuotes(const std::string& s)
 {
     size_t n = std::min<size_t>(s.size(), 40);
     while (n < s.size() && n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
@@ -175,7 +175,7 @@ bool Reader::entries(const YAML::Node& map, Pos at, const char* what, std::vecto
         for (const Entry& earlier : list)
             if (earlier.name == e.name)
                 return fail(e.at,
-                            quoted(e.name) + " appears twice (first at line " + std::to_string(earlier.at.line) + ")");
+                            inQuotes(e.name) + " appears twice (first at line " + std::to_string(earlier.at.line) + ")");
         list.push_back(e);
     }
     return true;
@@ -197,7 +197,7 @@ bool Reader::fields(const Entry& e, const std::vector<const char*>& names, std::
         while (i < names.size() && f.name != names[i])
             ++i;
         if (i == names.size())
-            return fail(f.at, "unknown key " + quoted(f.name) + " in " + e.name + "; its keys are " + expected);
+            return fail(f.at, "unknown key " + inQuotes(f.name) + " in " + e.name + "; its keys are " + expected);
         found[i] = f;
     }
     for (size_t i = 0; i < names.size(); ++i)
@@ -256,7 +256,7 @@ bool Reader::read(const std::string& text)
             ok = readSteps(e);
             haveSteps = true;
         } else {
-            ok = fail(e.at, "unknown key " + quoted(e.name) + "; the keys are name, time, seed, settings and steps");
+            ok = fail(e.at, "unknown key " + inQuotes(e.name) + "; the keys are name, time, seed, settings and steps");
         }
         if (!ok)
             return false;
@@ -278,13 +278,13 @@ bool Reader::readTime(const Entry& e)
     for (int i = 0; shaped && i < 19; ++i)
         shaped = form[i] == 'd' ? t[i].isDigit() && t[i].unicode() < 128 : t[i] == QLatin1Char(form[i]);
     if (!shaped)
-        return fail(pos(e.value, e.at), need + ", found " + quoted(s));
+        return fail(pos(e.value, e.at), need + ", found " + inQuotes(s));
     const QDate date(t.mid(0, 4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
     const QTime clock(t.mid(11, 2).toInt(), t.mid(14, 2).toInt(), t.mid(17, 2).toInt());
     if (!date.isValid() || !clock.isValid())
-        return fail(pos(e.value, e.at), "time " + quoted(s) + " is not a date and time of day");
+        return fail(pos(e.value, e.at), "time " + inQuotes(s) + " is not a date and time of day");
     if (date.year() < 2000 || date.year() > 2099)
-        return fail(pos(e.value, e.at), "time: the clock counts years 2000..2099, found " + quoted(s));
+        return fail(pos(e.value, e.at), "time: the clock counts years 2000..2099, found " + inQuotes(s));
     out.timeText = t;
     out.time = QDateTime(date, clock, Qt::UTC).toSecsSinceEpoch();
     return true;
@@ -343,7 +343,7 @@ bool Reader::readStep(const YAML::Node& item, Pos listAt)
         return fail(pos(item, listAt), form);
     if (list.size() > 1)
         return fail(list[1].at,
-                    "a step has one kind; this one has " + quoted(list[0].name) + " and " + quoted(list[1].name));
+                    "a step has one kind; this one has " + inQuotes(list[0].name) + " and " + inQuotes(list[1].name));
     const Entry& e = list[0];
     for (const StepSpec& spec : stepSpecs)
         if (e.name == spec.name) {
@@ -356,7 +356,7 @@ bool Reader::readStep(const YAML::Node& item, Pos listAt)
             out.steps.push_back(std::move(step));
             return true;
         }
-    return fail(e.at, "unknown step " + quoted(e.name) + "; the steps are " + stepList());
+    return fail(e.at, "unknown step " + inQuotes(e.name) + "; the steps are " + stepList());
 }
 
 bool Reader::paramId(const YAML::Node& value, Pos at, uint16_t& id)
@@ -369,7 +369,7 @@ bool Reader::paramId(const YAML::Node& value, Pos at, uint16_t& id)
     for (char c : s)
         ok = ok && std::isxdigit(static_cast<unsigned char>(c));
     if (!ok)
-        return fail(pos(value, at), need + ", found " + quoted(s));
+        return fail(pos(value, at), need + ", found " + inQuotes(s));
     id = static_cast<uint16_t>(std::stoul(s, nullptr, 16));
     return true;
 }
@@ -385,11 +385,11 @@ bool Reader::wholeNumber(const YAML::Node& value, Pos at, const std::string& nam
     for (size_t i = s.size() - digits; i < s.size(); ++i)
         ok = ok && s[i] >= '0' && s[i] <= '9';
     if (!ok)
-        return fail(pos(value, at), need + ", found " + quoted(s));
+        return fail(pos(value, at), need + ", found " + inQuotes(s));
     // More digits than any range here allows: out of range without converting.
     n = digits > 12 ? (s[0] == '-' ? min - 1 : max + 1) : std::stoll(s);
     if (n < min || n > max)
-        return fail(pos(value, at), need + ", found " + quoted(s));
+        return fail(pos(value, at), need + ", found " + inQuotes(s));
     return true;
 }
 
@@ -419,10 +419,10 @@ bool Reader::duration(const YAML::Node& value, Pos at, const std::string& name, 
     }
     const std::string unit = s.substr(i);
     if (whole.empty() || (point && fraction.empty()) || (unit != "ms" && unit != "s"))
-        return fail(where, need + ", found " + quoted(s));
+        return fail(where, need + ", found " + inQuotes(s));
     if (negative)
-        return fail(where, name + ": a duration cannot be negative, found " + quoted(s));
-    const std::string tooLong = name + ": a step lasts at most 86400s (a day), found " + quoted(s);
+        return fail(where, name + ": a duration cannot be negative, found " + inQuotes(s));
+    const std::string tooLong = name + ": a step lasts at most 86400s (a day), found " + inQuotes(s);
     size_t lead = 0;
     while (lead + 1 < whole.size() && whole[lead] == '0')
         ++lead;
@@ -438,7 +438,7 @@ bool Reader::duration(const YAML::Node& value, Pos at, const std::string& name, 
             scale /= 10;
             result += d * scale;
         } else if (d != 0) {
-            return fail(where, name + ": durations are whole milliseconds, found " + quoted(s));
+            return fail(where, name + ": durations are whole milliseconds, found " + inQuotes(s));
         }
     }
     if (result > Scenario::MaxStepMs)
@@ -458,7 +458,7 @@ bool Reader::button(const YAML::Node& value, Pos at, int& b)
             b = i;
             return true;
         }
-    return fail(pos(value, at), "unknown button " + quoted(s) + "; " + need);
+    return fail(pos(value, at), "unknown button " + inQuotes(s) + "; " + need);
 }
 
 bool Reader::readPress(const Entry& e, ScenarioStep& s) { return button(e.value, e.at, s.button); }
@@ -551,7 +551,7 @@ bool Reader::readExpectPixel(const Entry& e, ScenarioStep& s)
     for (size_t i = 1; ok && i < c.size(); ++i)
         ok = std::isxdigit(static_cast<unsigned char>(c[i]));
     if (!ok)
-        return fail(pos(f[2].value, f[2].at), need + ", found " + quoted(c));
+        return fail(pos(f[2].value, f[2].at), need + ", found " + inQuotes(c));
     s.rgb = static_cast<uint32_t>(std::stoul(c.substr(1), nullptr, 16));
     return true;
 }
@@ -585,7 +585,7 @@ bool Reader::readExpectView(const Entry& e, ScenarioStep& s)
             s.view = i;
             return true;
         }
-    return fail(pos(e.value, e.at), "unknown view " + quoted(v) + "; the views are " + names);
+    return fail(pos(e.value, e.at), "unknown view " + inQuotes(v) + "; the views are " + names);
 }
 
 }  // namespace
