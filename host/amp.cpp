@@ -6,6 +6,7 @@
 #include <QStatusBar>
 
 #include "core/commands.h"
+#include "devmenu.h"
 #include "keyboard.h"
 #include "panorin.h"
 #include "settingsstore.h"
@@ -31,6 +32,8 @@ Amp::Amp(std::unique_ptr<SettingsStore> store, QWidget* parent) : QMainWindow(pa
     unsaved->setStyleSheet(QStringLiteral("color: #a00000;"));
     unsaved->hide();
     statusBar()->addPermanentWidget(unsaved);
+
+    devMenu = new DevMenu(this);
 }
 
 Amp::~Amp()

@@ -9,6 +9,7 @@
 #include "ui_amp.h"
 
 class SettingsStore;
+class DevMenu;
 class QKeyEvent;
 class QLabel;
 
@@ -24,6 +25,8 @@ public:
     uint8_t buttons() const { return buttonBits; }
     SettingsStore* settingsStore() const { return settings.get(); }
     Ui_Amp& ui() { return form; }
+    // The menus, the device-state dock, the redrawn areas and the traffic field.
+    DevMenu* developer() const { return devMenu; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -60,6 +63,7 @@ private:
     int dialMax = 99;
     std::unique_ptr<SettingsStore> settings;
     QLabel* unsaved = nullptr;  // in the status bar while the settings cannot be saved
+    DevMenu* devMenu = nullptr;
 };
 
 class Panorin;
