@@ -41,9 +41,13 @@ static_assert(sizeof(ModeNames) / sizeof(ModeNames[0]) == TunerMode::Count, "a n
 const char* const FieldNames[] = {"hour", "minute", "second", "day", "month", "year"};
 static_assert(sizeof(FieldNames) / sizeof(FieldNames[0]) == ClockField::Year + 1, "a name for every clock field");
 
-// The media keys the Controller sends for the next and previous channel.
-constexpr uint8_t PcKeyNext = 235;
-constexpr uint8_t PcKeyPrevious = 234;
+// The media keys the Controller sends, by their codes.
+struct MediaKey {
+    uint8_t code;
+    const char* name;
+};
+const MediaKey MediaKeys[] = {{72, "Pause"},       {232, "Play"},   {233, "Stop"},        {234, "Previous track"},
+                              {235, "Next track"}, {241, "Rewind"}, {242, "Fast forward"}};
 
 QString onOff(bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); }
 
@@ -91,13 +95,10 @@ QString pcKeyText(const HardwareOutputs& o)
 {
     if (o.pcKeysSent == 0)
         return QStringLiteral("none");
-    QString key;
-    if (o.pcKey == PcKeyNext)
-        key = QStringLiteral("Next track (%1)").arg(o.pcKey);
-    else if (o.pcKey == PcKeyPrevious)
-        key = QStringLiteral("Previous track (%1)").arg(o.pcKey);
-    else
-        key = QStringLiteral("code %1").arg(o.pcKey);
+    QString key = QStringLiteral("code %1").arg(o.pcKey);
+    for (const MediaKey& k : MediaKeys)
+        if (k.code == o.pcKey)
+            key = QStringLiteral("%1 (%2)").arg(QLatin1String(k.name)).arg(o.pcKey);
     return key + QStringLiteral(", %1 sent").arg(o.pcKeysSent);
 }
 

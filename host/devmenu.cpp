@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -68,7 +70,14 @@ DevMenu::DevMenu(Amp* amp) : QObject(amp), window(amp), display(amp->ui().panori
     dock = new QDockWidget(tr("Device state"), window);
     dock->setObjectName(QStringLiteral("deviceStateDock"));
     dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    dock->setWidget(state);
+    // Scrolls rather than make the window taller than the panel needs.
+    QScrollArea* scroll = new QScrollArea(dock);
+    scroll->setWidget(state);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(state->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+    dock->setWidget(scroll);
     window->addDockWidget(Qt::RightDockWidgetArea, dock);
     dock->hide();
     QAction* toggleState = dock->toggleViewAction();
