@@ -44,8 +44,8 @@ const Function Functions[FunctionCount] = {
     /* 27 */ {"Middle down", "Mid \u2212", 0, false},
     /* 28 */ {"Treble up", "Treb +", 0, false},
     /* 29 */ {"Treble down", "Treb \u2212", 0, false},
-    /* 30 */ {"Loudness", "Loud", 0, false},
-    /* 31 */ {"Surround", "Surr", 0, false},
+    /* 30 */ {"Loudness", "Loudness", 0, false},
+    /* 31 */ {"Surround", "Surround", 0, false},
     /* 32 */ {"3D-effect", "3D", 0, false},
     /* 33 */ {"Bypass tone", "Bypass", 0, false},
     /* 34 */ {"Time", "Time", 0, false},
@@ -120,7 +120,8 @@ QString echo(int index)
     if (index < 0 || index >= FunctionCount)
         return QString();
     return QStringLiteral("RC %1 (0x%2)")
-        .arg(QLatin1String(Functions[index].name), QStringLiteral("%1").arg(code(index), 4, 16, QLatin1Char('0')).toUpper());
+        .arg(QLatin1String(Functions[index].name),
+             QStringLiteral("%1").arg(code(index), 4, 16, QLatin1Char('0')).toUpper());
 }
 
 }  // namespace remote

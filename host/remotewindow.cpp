@@ -14,7 +14,7 @@ namespace {
 
 // Groups of keys, top to bottom, each a grid of equal columns.
 enum Section { Top, Digits, Cross, Rockers, Tone, Effects, Media, Sleep, SectionCount };
-constexpr int Columns[SectionCount] = {3, 3, 3, 3, 3, 4, 5, 3};
+constexpr int Columns[SectionCount] = {3, 3, 3, 3, 3, 2, 5, 3};
 
 struct Place {
     int index;  // the function
@@ -24,30 +24,34 @@ struct Place {
 };
 
 // One row a key; every function has one (checked when the window is built).
+// clang-format off
 constexpr Place Places[remote::FunctionCount] = {
-    {0, Top, 0, 0},       {1, Top, 0, 2},                                                 // Stby, Mute
-    {8, Digits, 0, 0},    {9, Digits, 0, 1},    {10, Digits, 0, 2},                       // 1 2 3
-    {11, Digits, 1, 0},   {12, Digits, 1, 1},   {13, Digits, 1, 2},                       // 4 5 6
-    {14, Digits, 2, 0},   {15, Digits, 2, 1},   {16, Digits, 2, 2},                       // 7 8 9
-    {34, Digits, 3, 0},   {7, Digits, 3, 1},    {17, Digits, 3, 2},                       // Time 0 Input
-    {4, Cross, 0, 0},     {21, Cross, 0, 1},    {19, Cross, 0, 2},                        // Menu Up Back
-    {22, Cross, 1, 0},    {18, Cross, 1, 1},    {20, Cross, 1, 2},                        // Left OK Right
-    {23, Cross, 2, 1},                                                                    // Down
-    {2, Rockers, 0, 0},   {5, Rockers, 0, 2},   {3, Rockers, 1, 0},   {6, Rockers, 1, 2},  // volume, channel
-    {24, Tone, 0, 0},     {26, Tone, 0, 1},     {28, Tone, 0, 2},                         // bass, middle, treble up
-    {25, Tone, 1, 0},     {27, Tone, 1, 1},     {29, Tone, 1, 2},                         // and down
-    {30, Effects, 0, 0},  {31, Effects, 0, 1},  {32, Effects, 0, 2},  {33, Effects, 0, 3},
-    {38, Media, 0, 0},    {35, Media, 0, 1},    {36, Media, 0, 2},    {37, Media, 0, 3},    {39, Media, 0, 4},
-    {40, Sleep, 0, 1},
+    {0, Top, 0, 0},                         {1, Top, 0, 2},          // Stby           Mute
+    {8, Digits, 0, 0},  {9, Digits, 0, 1},  {10, Digits, 0, 2},      // 1     2        3
+    {11, Digits, 1, 0}, {12, Digits, 1, 1}, {13, Digits, 1, 2},      // 4     5        6
+    {14, Digits, 2, 0}, {15, Digits, 2, 1}, {16, Digits, 2, 2},      // 7     8        9
+    {34, Digits, 3, 0}, {7, Digits, 3, 1},  {17, Digits, 3, 2},      // Time  0        Input
+    {4, Cross, 0, 0},   {21, Cross, 0, 1},  {19, Cross, 0, 2},       // Menu  Up       Back
+    {22, Cross, 1, 0},  {18, Cross, 1, 1},  {20, Cross, 1, 2},       // Left  OK       Right
+                        {23, Cross, 2, 1},                           //       Down
+    {2, Rockers, 0, 0},                     {5, Rockers, 0, 2},      // Vol +          Ch +
+    {3, Rockers, 1, 0},                     {6, Rockers, 1, 2},      // Vol -          Ch -
+    {24, Tone, 0, 0},   {26, Tone, 0, 1},   {28, Tone, 0, 2},        // Bass +  Mid +  Treb +
+    {25, Tone, 1, 0},   {27, Tone, 1, 1},   {29, Tone, 1, 2},        // Bass -  Mid -  Treb -
+    {30, Effects, 0, 0},                    {31, Effects, 0, 1},     // Loudness  Surround
+    {32, Effects, 1, 0},                    {33, Effects, 1, 1},     // 3D        Bypass
+    {38, Media, 0, 0}, {35, Media, 0, 1}, {36, Media, 0, 2}, {37, Media, 0, 3}, {39, Media, 0, 4},
+                        {40, Sleep, 0, 1},                           //       Timer
 };
+// clang-format on
 
 const char* const Style = R"(
 RemoteWindow { background-color: #2e3033; }
-QPushButton {
+RemoteWindow > QPushButton {
     color: #f2f2f2; background-color: #53565c; border: 1px solid #1b1c1e; border-radius: 7px;
-    min-height: 28px; min-width: 52px; padding: 0 4px; font-weight: bold;
+    min-height: 26px; min-width: 34px; padding: 0 2px; font-weight: bold;
 }
-QPushButton:pressed { background-color: #9aa0a8; color: #101010; }
+RemoteWindow > QPushButton:pressed { background-color: #9aa0a8; color: #101010; }
 QPushButton#remoteKey0 { background-color: #b03a2e; }
 QPushButton#remoteKey0:pressed { background-color: #e8705f; }
 QPushButton#remoteKey18 { background-color: #3b6ea5; }
@@ -67,12 +71,12 @@ RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* mainWindow)
     setStyleSheet(QString::fromLatin1(Style));
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(14);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(12);
     QGridLayout* grids[SectionCount];
     for (int s = 0; s < SectionCount; ++s) {
         grids[s] = new QGridLayout();
-        grids[s]->setSpacing(6);
+        grids[s]->setSpacing(5);
         for (int c = 0; c < Columns[s]; ++c)
             grids[s]->setColumnStretch(c, 1);
         column->addLayout(grids[s]);
@@ -96,8 +100,9 @@ RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* mainWindow)
     program = new QPushButton(tr("Program all keys\u2026"), this);
     program->setObjectName(QStringLiteral("remoteProgram"));
     program->setFocusPolicy(Qt::NoFocus);
-    program->setToolTip(tr("Store the codes of all 41 keys as learned codes, as learning each in the "
-                           "setup menu's Remote list would"));
+    program->setToolTip(
+        tr("Store the codes of all 41 keys as learned codes, as learning each in the "
+           "setup menu's Remote list would"));
     connect(program, &QPushButton::clicked, this, &RemoteWindow::askProgramAll);
     column->addWidget(program);
     setFixedSize(sizeHint());
@@ -133,11 +138,11 @@ void RemoteWindow::showHeld(int index)
 
 void RemoteWindow::askProgramAll()
 {
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, tr("Program all keys"),
-        tr("Store the codes of all 41 keys (0x0110 .. 0x0138) as the learned remote codes? "
-           "Codes learned in the setup menu are replaced."),
-        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, tr("Program all keys"),
+                              tr("Store the codes of all 41 keys (0x0110 .. 0x0138) as the learned remote codes? "
+                                 "Codes learned in the setup menu are replaced."),
+                              QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
     if (answer == QMessageBox::Yes)
         remote.programAll();
 }

@@ -512,8 +512,9 @@ bool Reader::readRemote(const Entry& e, ScenarioStep& s)
     }
     s.ms = Scenario::RemotePressMs;
     if (!e.value.IsScalar())
-        return fail(pos(e.value, e.at), "remote needs a key's name, such as `remote: Timer`, or a map such as "
-                                        "`remote: {key: Volume up, for: 2s}`");
+        return fail(pos(e.value, e.at),
+                    "remote needs a key's name, such as `remote: Timer`, or a map such as "
+                    "`remote: {key: Volume up, for: 2s}`");
     return remoteKey(e.value, e.at, s.key);
 }
 

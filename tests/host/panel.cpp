@@ -3,9 +3,7 @@
 #include <QDial>
 #include <QMetaObject>
 
-
 #include "amp.h"
-#include "settingsstore.h"
 #include "core/commands.h"
 #include "core/controller.h"
 #include "core/params.h"
@@ -13,6 +11,7 @@
 #include "core/remote.h"
 #include "panorin.h"
 #include "remote.h"
+#include "settingsstore.h"
 
 namespace panel {
 

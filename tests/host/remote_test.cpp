@@ -92,7 +92,10 @@ TEST(RemoteReceiver, MatchesStoredCodesOnlyAndNeverTheUnlearnedValue)
         uint8_t command;
         uint16_t index;
     } cases[] = {
-        {0x01, 0x15, 5}, {0x01, 0x10, 7}, {0x01, 0x11, RemoteNoMatch}, {0x80, 0x00, RemoteNoMatch},
+        {0x01, 0x15, 5},
+        {0x01, 0x10, 7},
+        {0x01, 0x11, RemoteNoMatch},
+        {0x80, 0x00, RemoteNoMatch},
         {0x02, 0x15, RemoteNoMatch},
     };
     for (const auto& c : cases) {
@@ -164,26 +167,16 @@ TEST_F(RemoteTest, KeysHoldTheirFunctionsAndLeaveThePanelAlone)
         Qt::KeyboardModifiers modifiers;
         int function;  // -1: not a remote key
     } cases[] = {
-        {Qt::Key_Up, Qt::NoModifier, 21},
-        {Qt::Key_Down, Qt::NoModifier, 23},
-        {Qt::Key_Left, Qt::NoModifier, 22},
-        {Qt::Key_Right, Qt::NoModifier, 20},
-        {Qt::Key_Return, Qt::NoModifier, 18},
-        {Qt::Key_Backspace, Qt::NoModifier, 19},
-        {Qt::Key_Plus, Qt::ShiftModifier, 2},
-        {Qt::Key_Minus, Qt::NoModifier, 3},
-        {Qt::Key_Plus, Qt::KeypadModifier, 2},
-        {Qt::Key_M, Qt::NoModifier, 1},
-        {Qt::Key_PageUp, Qt::NoModifier, 5},
-        {Qt::Key_PageDown, Qt::NoModifier, 6},
-        {Qt::Key_T, Qt::NoModifier, 40},
-        {Qt::Key_I, Qt::NoModifier, 17},
-        {Qt::Key_0, Qt::KeypadModifier, 7},
-        {Qt::Key_3, Qt::KeypadModifier, 10},
-        {Qt::Key_9, Qt::KeypadModifier, 16},
-        {Qt::Key_7, Qt::NoModifier, -1},
-        {Qt::Key_T, Qt::ControlModifier, -1},
-        {Qt::Key_Enter, Qt::KeypadModifier, -1},
+        {Qt::Key_Up, Qt::NoModifier, 21},      {Qt::Key_Down, Qt::NoModifier, 23},
+        {Qt::Key_Left, Qt::NoModifier, 22},    {Qt::Key_Right, Qt::NoModifier, 20},
+        {Qt::Key_Return, Qt::NoModifier, 18},  {Qt::Key_Backspace, Qt::NoModifier, 19},
+        {Qt::Key_Plus, Qt::ShiftModifier, 2},  {Qt::Key_Minus, Qt::NoModifier, 3},
+        {Qt::Key_Plus, Qt::KeypadModifier, 2}, {Qt::Key_M, Qt::NoModifier, 1},
+        {Qt::Key_PageUp, Qt::NoModifier, 5},   {Qt::Key_PageDown, Qt::NoModifier, 6},
+        {Qt::Key_T, Qt::NoModifier, 40},       {Qt::Key_I, Qt::NoModifier, 17},
+        {Qt::Key_0, Qt::KeypadModifier, 7},    {Qt::Key_3, Qt::KeypadModifier, 10},
+        {Qt::Key_9, Qt::KeypadModifier, 16},   {Qt::Key_7, Qt::NoModifier, -1},
+        {Qt::Key_T, Qt::ControlModifier, -1},  {Qt::Key_Enter, Qt::KeypadModifier, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
