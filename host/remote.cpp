@@ -106,9 +106,10 @@ QString keyText(int index)
 
 int functionForKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    if (modifiers.testFlag(Qt::ControlModifier) || modifiers.testFlag(Qt::AltModifier) ||
+        modifiers.testFlag(Qt::MetaModifier))
         return -1;
-    const bool keypad = modifiers & Qt::KeypadModifier;
+    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
     for (int i = 0; i < FunctionCount; ++i)
         if (Functions[i].key == key && (keypad || !Functions[i].keypad))
             return i;
