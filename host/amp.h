@@ -9,8 +9,11 @@
 #include "ui_amp.h"
 
 class SettingsStore;
+class QAction;
 class QKeyEvent;
 class QLabel;
+class RemoteControl;
+class RemoteWindow;
 
 class Amp : public QMainWindow {
     Q_OBJECT
@@ -24,6 +27,10 @@ public:
     uint8_t buttons() const { return buttonBits; }
     SettingsStore* settingsStore() const { return settings.get(); }
     Ui_Amp& ui() { return form; }
+    // The virtual remote control, its window and the action that shows it (F2).
+    RemoteControl* remote() const { return remoteControl; }
+    RemoteWindow* remoteWindow() const { return remotePad; }
+    QAction* remoteControlAction() const { return remoteAction; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -50,6 +57,7 @@ private:
     void press(int n);
     void release(int n);
     void dialMoved(int position);
+    void attachRemote();
     QPushButton* button(int n);
 
     Ui_Amp form;
@@ -60,6 +68,9 @@ private:
     int dialMax = 99;
     std::unique_ptr<SettingsStore> settings;
     QLabel* unsaved = nullptr;  // in the status bar while the settings cannot be saved
+    RemoteControl* remoteControl = nullptr;
+    RemoteWindow* remotePad = nullptr;
+    QAction* remoteAction = nullptr;
 };
 
 class Panorin;
