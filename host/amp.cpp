@@ -4,11 +4,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
+#include <QToolButton>
 
 #include "core/commands.h"
 #include "devmenu.h"
 #include "keyboard.h"
 #include "panorin.h"
+#include "remote.h"
+#include "remotewindow.h"
 #include "settingsstore.h"
 
 Amp* mainWindow = nullptr;
@@ -32,8 +35,31 @@ Amp::Amp(std::unique_ptr<SettingsStore> store, QWidget* parent) : QMainWindow(pa
     unsaved->setStyleSheet(QStringLiteral("color: #a00000;"));
     unsaved->hide();
     statusBar()->addPermanentWidget(unsaved);
-
+    attachRemote();
     devMenu = new DevMenu(this);
+}
+
+// The remote control: its receiver, its window and a button beside the panel's
+// buttons to open it. The keys it shares with the dial go to the remote.
+void Amp::attachRemote()
+{
+    remoteControl = new RemoteControl(form.panorin, this);
+    remoteControl->watch(this);
+    remotePad = new RemoteWindow(*remoteControl, this);
+    remoteAction = remotePad->toggleAction();
+    auto* open = new QToolButton(this);
+    open->setObjectName(QStringLiteral("remoteButton"));
+    open->setDefaultAction(remoteAction);
+    open->setFocusPolicy(Qt::NoFocus);
+    open->setMinimumHeight(40);
+    form.ltBtn->insertWidget(6, open);
+    form.dial->setFocusPolicy(Qt::NoFocus);
+    connect(remoteControl, &RemoteControl::pressed, this,
+            [this](int index) { statusBar()->showMessage(remote::echo(index), 1000); });
+    connect(remoteControl, &RemoteControl::programmed, this, [this] {
+        statusBar()->showMessage(tr("Remote: all %1 keys programmed (0x0110 .. 0x0138)").arg(remote::FunctionCount),
+                                 3000);
+    });
 }
 
 Amp::~Amp()
@@ -141,6 +167,8 @@ int keyButton(int key)
 // Qt marks them as such or not (the X server knows the key is still down).
 void Amp::keyPressEvent(QKeyEvent* event)
 {
+    if (remoteControl->keyPress(event))
+        return;
     const int n = keyButton(event->key());
     if (n >= 0 && !event->isAutoRepeat()) {
         button(n)->setDown(true);
@@ -151,6 +179,8 @@ void Amp::keyPressEvent(QKeyEvent* event)
 
 void Amp::keyReleaseEvent(QKeyEvent* event)
 {
+    if (remoteControl->keyRelease(event))
+        return;
     const int n = keyButton(event->key());
     if (n >= 0 && !event->isAutoRepeat() && !keyHeldDown(event->nativeScanCode())) {
         button(n)->setDown(false);

@@ -10,8 +10,11 @@
 
 class SettingsStore;
 class DevMenu;
+class QAction;
 class QKeyEvent;
 class QLabel;
+class RemoteControl;
+class RemoteWindow;
 
 class Amp : public QMainWindow {
     Q_OBJECT
@@ -25,6 +28,10 @@ public:
     uint8_t buttons() const { return buttonBits; }
     SettingsStore* settingsStore() const { return settings.get(); }
     Ui_Amp& ui() { return form; }
+    // The virtual remote control, its window and the action that shows it (F2).
+    RemoteControl* remote() const { return remoteControl; }
+    RemoteWindow* remoteWindow() const { return remotePad; }
+    QAction* remoteControlAction() const { return remoteAction; }
     // The menus, the device-state dock, the redrawn areas and the traffic field.
     DevMenu* developer() const { return devMenu; }
 
@@ -53,6 +60,7 @@ private:
     void press(int n);
     void release(int n);
     void dialMoved(int position);
+    void attachRemote();
     QPushButton* button(int n);
 
     Ui_Amp form;
@@ -63,6 +71,9 @@ private:
     int dialMax = 99;
     std::unique_ptr<SettingsStore> settings;
     QLabel* unsaved = nullptr;  // in the status bar while the settings cannot be saved
+    RemoteControl* remoteControl = nullptr;
+    RemoteWindow* remotePad = nullptr;
+    QAction* remoteAction = nullptr;
     DevMenu* devMenu = nullptr;
 };
 

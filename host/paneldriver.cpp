@@ -8,6 +8,7 @@
 #include "amp.h"
 #include "core/platform.h"
 #include "panorin.h"
+#include "remote.h"
 
 PanelDriver::PanelDriver(Amp& window, int64_t start, unsigned seed) : amp(window), startTime(start)
 {
@@ -52,3 +53,13 @@ void PanelDriver::dialStep(int direction)
     const int p = dial->value();
     dial->setValue(direction > 0 ? (p + 1) % (max + 1) : (p == 0 ? max - 1 : p - 1));
 }
+
+void PanelDriver::setRemoteKey(int index, bool down)
+{
+    if (down)
+        amp.remote()->press(index);
+    else
+        amp.remote()->release(index);
+}
+
+void PanelDriver::programRemote() { amp.remote()->programAll(); }

@@ -27,6 +27,10 @@ public:
     void setButton(int button, bool down);
     // Moves the dial one notch forwards (direction > 0) or backwards.
     void dialStep(int direction);
+    // Presses or releases remote key 0..40 on the window's remote control.
+    void setRemoteKey(int index, bool down);
+    // Stores the learned codes of all remote keys.
+    void programRemote();
 
     int64_t elapsedMs() const { return elapsed; }
 

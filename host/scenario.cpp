@@ -19,6 +19,8 @@
 #include <map>
 #include <string>
 
+#include "remote.h"
+
 namespace {
 
 constexpr const char* ButtonNames[6] = {"Stby", "In", "Back", "<<", ">>", "..."};
@@ -114,11 +116,14 @@ private:
     bool wholeNumber(const YAML::Node& value, Pos at, const std::string& name, int64_t min, int64_t max, int64_t& n);
     bool duration(const YAML::Node& value, Pos at, const std::string& name, int64_t& ms);
     bool button(const YAML::Node& value, Pos at, int& b);
+    bool remoteKey(const YAML::Node& value, Pos at, int& key);
 
     bool readPress(const Entry& e, ScenarioStep& s);
     bool readHold(const Entry& e, ScenarioStep& s);
     bool readTurn(const Entry& e, ScenarioStep& s);
     bool readWait(const Entry& e, ScenarioStep& s);
+    bool readRemote(const Entry& e, ScenarioStep& s);
+    bool readRemoteProgram(const Entry& e, ScenarioStep& s);
     bool readScreenshot(const Entry& e, ScenarioStep& s);
     bool readExpectScreen(const Entry& e, ScenarioStep& s);
     bool readExpectPixel(const Entry& e, ScenarioStep& s);
@@ -137,6 +142,8 @@ const Reader::StepSpec Reader::stepSpecs[] = {
     {"hold", StepKind::Hold, &Reader::readHold},
     {"turn", StepKind::Turn, &Reader::readTurn},
     {"wait", StepKind::Wait, &Reader::readWait},
+    {"remote", StepKind::Remote, &Reader::readRemote},
+    {"remote-program", StepKind::RemoteProgram, &Reader::readRemoteProgram},
     {"screenshot", StepKind::Screenshot, &Reader::readScreenshot},
     {"expect-screen", StepKind::ExpectScreen, &Reader::readExpectScreen},
     {"expect-pixel", StepKind::ExpectPixel, &Reader::readExpectPixel},
@@ -461,6 +468,20 @@ bool Reader::button(const YAML::Node& value, Pos at, int& b)
     return fail(pos(value, at), "unknown button " + inQuotes(s) + "; " + need);
 }
 
+// A remote function by its English name, exactly as the setup menu writes it.
+bool Reader::remoteKey(const YAML::Node& value, Pos at, int& key)
+{
+    const std::string need = "a remote key is a function's name as the setup menu shows it, such as `Volume up`";
+    std::string s;
+    if (!scalar(value, at, need, s))
+        return false;
+    key = remote::indexOf(QString::fromStdString(s));
+    if (key >= 0)
+        return true;
+    return fail(pos(value, at),
+                "unknown remote key " + inQuotes(s) + "; the remote keys are " + remote::names().toStdString());
+}
+
 bool Reader::readPress(const Entry& e, ScenarioStep& s) { return button(e.value, e.at, s.button); }
 
 bool Reader::readHold(const Entry& e, ScenarioStep& s)
@@ -480,6 +501,33 @@ bool Reader::readTurn(const Entry& e, ScenarioStep& s)
 }
 
 bool Reader::readWait(const Entry& e, ScenarioStep& s) { return duration(e.value, e.at, "wait", s.ms); }
+
+// `remote: NAME` (a short press) or `remote: {key: NAME, for: D}` (held).
+bool Reader::readRemote(const Entry& e, ScenarioStep& s)
+{
+    if (e.value.IsMap()) {
+        std::vector<Entry> f;
+        return fields(e, {"key", "for"}, f) && remoteKey(f[0].value, f[0].at, s.key) &&
+               duration(f[1].value, f[1].at, "remote's `for`", s.ms);
+    }
+    s.ms = Scenario::RemotePressMs;
+    if (!e.value.IsScalar())
+        return fail(pos(e.value, e.at),
+                    "remote needs a key's name, such as `remote: Timer`, or a map such as "
+                    "`remote: {key: Volume up, for: 2s}`");
+    return remoteKey(e.value, e.at, s.key);
+}
+
+bool Reader::readRemoteProgram(const Entry& e, ScenarioStep&)
+{
+    const std::string need = "remote-program needs `all` (it stores the codes of all 41 remote keys)";
+    std::string v;
+    if (!scalar(e.value, e.at, need, v))
+        return false;
+    if (v != "all")
+        return fail(pos(e.value, e.at), need + ", found " + inQuotes(v));
+    return true;
+}
 
 bool Reader::readScreenshot(const Entry& e, ScenarioStep& s)
 {

@@ -16,6 +16,8 @@ enum class StepKind {
     Hold,
     Turn,
     Wait,
+    Remote,
+    RemoteProgram,
     Screenshot,
     ExpectScreen,
     ExpectPixel,
@@ -28,7 +30,8 @@ struct ScenarioStep {
     int line = 0;  // 1-based position of the step's kind in the file
     int column = 0;
     int button = 0;   // press, hold: 0 (Stby) .. 5 ("...")
-    int64_t ms = 0;   // hold, wait: 0 .. MaxStepMs
+    int64_t ms = 0;   // hold, wait, remote: 0 .. MaxStepMs
+    int key = 0;      // remote: the function 0..40
     int turns = 0;    // turn: -MaxTurns .. MaxTurns
     QString path;     // screenshot: as written; expect-screen: resolved against the file's folder
     QString written;  // expect-screen: the path as written in the file
@@ -45,6 +48,7 @@ struct Scenario {
     static constexpr int PanelWidth = 480;
     static constexpr int PanelHeight = 320;
     static constexpr int64_t MaxStepMs = 24 * 3600 * 1000;
+    static constexpr int64_t RemotePressMs = 100;  // `remote: NAME` holds the key this long
     static constexpr int MaxTurns = 10000;
     static constexpr int64_t MaxFileBytes = 4 << 20;
 

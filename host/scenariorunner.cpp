@@ -23,6 +23,9 @@ namespace {
 
 constexpr int PressMs = 100;   // how long a press holds its button down
 constexpr int ReleaseMs = 80;  // after a release: the frame that reads it, the one that shows it
+// After a remote key's release: the frame that reads its last frame, and the
+// Controller's 200 ms without frames that end the hold.
+constexpr int RemoteReleaseMs = 240;
 
 QString colourName(QRgb rgb) { return QStringLiteral("#%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0')); }
 
@@ -139,6 +142,15 @@ bool Player::step(int n, const ScenarioStep& s)
         return true;
     case StepKind::Wait:
         driver.run(s.ms);
+        return true;
+    case StepKind::Remote:
+        driver.setRemoteKey(s.key, true);
+        driver.run(s.ms);
+        driver.setRemoteKey(s.key, false);
+        driver.run(RemoteReleaseMs);
+        return true;
+    case StepKind::RemoteProgram:
+        driver.programRemote();
         return true;
     case StepKind::Screenshot: {
         const QString path = QDir(output).filePath(s.path);

@@ -3,15 +3,15 @@
 #include <QDial>
 #include <QMetaObject>
 
-
 #include "amp.h"
-#include "settingsstore.h"
 #include "core/commands.h"
 #include "core/controller.h"
 #include "core/params.h"
 #include "core/platform.h"
 #include "core/remote.h"
 #include "panorin.h"
+#include "remote.h"
+#include "settingsstore.h"
 
 namespace panel {
 
@@ -91,6 +91,13 @@ void Panel::remoteKey(int index)
 {
     postCommand(static_cast<uint8_t>(CommandKind::RemoteKey), static_cast<int16_t>(index));
     frames(2);
+}
+
+void Panel::holdRemote(int index, int ms)
+{
+    amp->remote()->press(index);
+    run(ms);
+    amp->remote()->release(index);
 }
 
 void Panel::wake()

@@ -48,8 +48,11 @@ public:
     void longPress(int button) { hold(button, 700); frames(2); }
     // Turns the dial by one signal in the given direction and lets a frame pass.
     void dial(int direction);
-    // Posts a remote key as the host would (no receiver is attached) and lets two frames pass.
+    // Posts a remote key's command straight into the Controller's mailbox,
+    // past the receiver, and lets two frames pass.
     void remoteKey(int index);
+    // Holds remote key 0..40 for ms milliseconds on the window's remote control.
+    void holdRemote(int index, int ms);
     // Leaves stand-by and waits until the power sequence and the time view are over.
     void wake();
 

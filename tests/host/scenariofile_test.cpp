@@ -59,6 +59,9 @@ steps:
   - expect-setting: {id: "0020", value: none}
   - expect-setting: {id: "0020", value: 65535}
   - expect-view: NameEdit
+  - remote: Digit 7
+  - remote: {key: Volume up, for: 2s}
+  - remote-program: all
 )");
     Scenario s;
     QString error;
@@ -70,7 +73,7 @@ steps:
     EXPECT_EQ(s.settings[0], std::make_pair(uint16_t(0x20), uint16_t(65535)));
     EXPECT_EQ(s.settings[1], std::make_pair(uint16_t(0xa9), uint16_t(0)));
 
-    ASSERT_EQ(s.steps.size(), 13u);
+    ASSERT_EQ(s.steps.size(), 16u);
     const std::vector<ScenarioStep>& t = s.steps;
     EXPECT_EQ(t[0].kind, StepKind::Press);
     EXPECT_EQ(t[0].button, 0);
@@ -97,6 +100,13 @@ steps:
     EXPECT_EQ(t[11].value, 65535);
     EXPECT_EQ(t[12].view, 7);
     EXPECT_STREQ(stepKindName(t[12].kind), "expect-view");
+    EXPECT_EQ(t[13].kind, StepKind::Remote);
+    EXPECT_EQ(t[13].key, 14);
+    EXPECT_EQ(t[13].ms, 100);
+    EXPECT_EQ(t[14].key, 2);
+    EXPECT_EQ(t[14].ms, 2000);
+    EXPECT_EQ(t[15].kind, StepKind::RemoteProgram);
+    EXPECT_STREQ(stepKindName(t[15].kind), "remote-program");
 }
 
 TEST(ScenarioFile, DefaultsAndPicturesToBeWritten)
@@ -222,6 +232,18 @@ const std::vector<Malformed>& malformed()
         {"setting-id", "steps:\n  - expect-setting: {id: 20, value: 1}\n", "2:26", "four hex digits"},
         {"view", "steps:\n  - expect-view: Volume\n", "2:18", "unknown view `Volume`; the views are Standby"},
         {"view-case", "steps:\n  - expect-view: menu\n", "2:18", "unknown view `menu`"},
+        {"remote-name", "steps:\n  - remote: Volume Up\n", "2:13",
+         "unknown remote key `Volume Up`; the remote keys are Switch standby, Mute, Volume up,"},
+        {"remote-index", "steps:\n  - remote: 40\n", "2:13", "unknown remote key `40`"},
+        {"remote-none", "steps:\n  - remote:\n", "2:5", "remote needs a key's name"},
+        {"remote-list", "steps:\n  - remote: [Timer]\n", "2:13", "remote needs a key's name"},
+        {"remote-held-name", "steps:\n  - remote: {key: Sleep, for: 1s}\n", "2:19",
+         "unknown remote key `Sleep`; the remote keys are"},
+        {"remote-no-for", "steps:\n  - remote: {key: Timer}\n", "2:13", "remote needs `for`"},
+        {"remote-extra", "steps:\n  - remote: {key: Timer, for: 1s, button: OK}\n", "2:35",
+         "unknown key `button` in remote; its keys are key, for"},
+        {"remote-for", "steps:\n  - remote: {key: Timer, for: soon}\n", "2:31", "remote's `for` needs a duration"},
+        {"program-some", "steps:\n  - remote-program: Timer\n", "2:21", "remote-program needs `all`"},
     };
     return cases;
 }

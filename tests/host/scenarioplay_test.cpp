@@ -60,6 +60,25 @@ TEST(ScenarioPlay, StepsTakeTheirTimeAndShowTheirEffect)
     EXPECT_EQ(p.outcome.virtualMs, 180 + 1000 + 160 + 380);
 }
 
+TEST(ScenarioPlay, RemoteStepsTakeTheirTimeAndPressAgain)
+{
+    QTemporaryDir dir;
+    const Played p = play(dir, R"(steps:
+  - remote: Switch standby   # nothing learned yet: nothing happens
+  - expect-view: Standby
+  - remote-program: all      # no time
+  - expect-setting: {id: "0081", value: 272}
+  - remote: Switch standby   # 340 ms: down 100, then the release is noticed
+  - expect-view: Time
+  - remote: Switch standby   # so the same key again is a new press
+  - expect-view: Standby
+  - remote: {key: Menu, for: 500ms}   # 740 ms
+  - expect-view: Menu
+)");
+    EXPECT_EQ(p.outcome.status, ScenarioOutcome::Passed) << p.outcome.messages.join('\n').toStdString();
+    EXPECT_EQ(p.outcome.virtualMs, 340 + 340 + 340 + 740);
+}
+
 TEST(ScenarioPlay, AFailedExpectationNamesItsStepAndEndsThePlay)
 {
     QTemporaryDir dir;

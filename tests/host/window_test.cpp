@@ -94,9 +94,9 @@ TEST_F(WindowTest, DigitKeysActAsButtonsAndOtherKeysDoNothing)
         EXPECT_EQ(window.buttons(), 0);
         QTest::keyRelease(&window, key);
     }
-    // The keypad digit counts as the same key.
+    // The keypad's digits are the remote's.
     QTest::keyPress(&window, Qt::Key_3, Qt::KeypadModifier);
-    EXPECT_EQ(window.buttons(), 0x04);
+    EXPECT_EQ(window.buttons(), 0);
     QTest::keyRelease(&window, Qt::Key_3, Qt::KeypadModifier);
 }
 

@@ -4,7 +4,8 @@
 # stand-by clock is dim, "1" (Stby) wakes it to full brightness, a wheel step on
 # the dial shows the volume, and keys held for 1.5 s (auto-repeating) are one
 # long press each: "2" edits the clock without switching the input, "6" opens
-# the setup menu and nothing more.
+# the setup menu and nothing more. The remote control opens with F2, programs
+# its keys, and a held "-" is one held remote key.
 set -euo pipefail
 panorin=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -111,6 +112,45 @@ if [ "$menu" = "$repeated" ]; then
     echo "held ...: the setup menu, as without auto-repeat"
 else
     echo "FAIL: held ... with auto-repeat showed another screen than without"; fail=1
+fi
+
+# The remote control: F2 opens it beside the window, and "Program all keys"
+# (answered Yes) stores every code. Then "-" held for about 1.7 s with
+# auto-repeat is one held remote key: one step, and from 500 ms on one with
+# every code the remote sends (every 108 ms), 12 or 13 in all (the tools' own
+# delays stretch the hold a little); a repeat taken for new presses would give
+# some 30.
+press 3  # leave the menu: stand-by
+xdotool key F2
+remote=$(timeout 10 xdotool search --sync --onlyvisible --name "Remote control" | head -n 1) || true
+if [ -z "$remote" ]; then
+    echo "FAIL: F2 did not open the remote control"; fail=1
+else
+    eval "$(xdotool getwindowgeometry --shell "$remote")"
+    echo "remote control: open at $X,$Y, ${WIDTH} × ${HEIGHT}"
+    xdotool mousemove --window "$remote" $((WIDTH / 2)) $((HEIGHT - 24)) click 1
+    sleep 1
+    xdotool key alt+y
+    sleep 0.5
+    if [ "$(stored 0081)" = "272" ] && [ "$(stored 00a9)" = "312" ]; then
+        echo "program all keys: codes 0x0110 .. 0x0138 stored"
+    else
+        echo "FAIL: program all keys stored $(stored 0081) .. $(stored 00a9)"; fail=1
+    fi
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    press 1
+    sleep 1
+    before=$(stored 0020)
+    xdotool keydown minus; sleep 1.7; xdotool keyup minus; sleep 0.5
+    press 1  # stand-by stores the volume
+    sleep 0.5
+    after=$(stored 0020)
+    steps=$(( (${before:-0} - ${after:-0} + 65536) % 65536 ))
+    if [ "$steps" -ge 11 ] && [ "$steps" -le 16 ]; then
+        echo "held -: the volume went down $steps steps"
+    else
+        echo "FAIL: held - for 1.7 s stepped the volume $steps times (from $before to $after)"; fail=1
+    fi
 fi
 
 [ "$fail" -eq 0 ] && echo "1 passed, 0 failed"
