@@ -173,8 +173,9 @@ DeviceStateView::DeviceStateView(Panorin* panel, QWidget* parent) : QWidget(pare
 {
     setObjectName(QStringLiteral("deviceState"));
     grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 4, 4, 4);
     grid->setVerticalSpacing(2);
-    grid->setHorizontalSpacing(10);
+    grid->setHorizontalSpacing(8);
     std::memset(&last, 0, sizeof last);
 
     addHeading(tr("Panel"));

@@ -50,7 +50,7 @@ DevMenu::DevMenu(Amp* amp) : QObject(amp), window(amp), display(amp->ui().panori
     QMenu* file = bar->addMenu(tr("&File"));
     savePanel = action(file, tr("&Save panel picture"), QKeySequence(Qt::CTRL | Qt::Key_S), "actionSavePanel");
     savePanel->setToolTip(tr("Save the panel, one pixel per panel pixel, in the Pictures folder"));
-    savePanelAs = action(file, tr("Save panel picture &As\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+    savePanelAs = action(file, tr("Save panel picture &as\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                          "actionSavePanelAs");
     copyPanel = action(file, tr("&Copy panel picture"), QKeySequence(Qt::CTRL | Qt::Key_C), "actionCopyPanel");
     file->addSeparator();
@@ -64,8 +64,8 @@ DevMenu::DevMenu(Amp* amp) : QObject(amp), window(amp), display(amp->ui().panori
     connect(quit, &QAction::triggered, window, &QWidget::close);
 
     QMenu* view = bar->addMenu(tr("&View"));
-    // The remote control comes first; wired when the remote is in:
-    // view->addAction(window->remoteControlAction());
+    // The remote window's own action: one F2 for the whole program.
+    view->addAction(window->remoteControlAction());
     state = new DeviceStateView(display);
     dock = new QDockWidget(tr("Device state"), window);
     dock->setObjectName(QStringLiteral("deviceStateDock"));
@@ -83,6 +83,7 @@ DevMenu::DevMenu(Amp* amp) : QObject(amp), window(amp), display(amp->ui().panori
     QAction* toggleState = dock->toggleViewAction();
     toggleState->setObjectName(QStringLiteral("actionDeviceState"));
     toggleState->setShortcut(QKeySequence(Qt::Key_F3));
+    toggleState->setShortcutContext(Qt::ApplicationShortcut);
     view->addAction(toggleState);
     // The window keeps its fixed size around the panel, the dock beside it.
     connect(dock, &QDockWidget::visibilityChanged, this, &DevMenu::fitWindowLater);
@@ -124,6 +125,8 @@ QAction* DevMenu::action(QMenu* menu, const QString& text, const QKeySequence& k
     QAction* a = menu->addAction(text);
     a->setObjectName(QLatin1String(name));
     a->setShortcut(key);
+    // As F2: the keys work from the remote's window too.
+    a->setShortcutContext(Qt::ApplicationShortcut);
     return a;
 }
 

@@ -10,6 +10,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -27,6 +28,7 @@
 #include "panorin.h"
 #include "picturefile.h"
 #include "redrawoverlay.h"
+#include "remotewindow.h"
 #include "screens/manager.h"
 #include "traffic.h"
 
@@ -51,6 +53,7 @@ TEST(DevMenu, MenusHoldTheirItemsWithTheirShortcuts)
         {"File", "actionCopyPanel", QKeySequence(Qt::CTRL | Qt::Key_C)},
         {"File", "actionSaveWindow", QKeySequence()},
         {"File", "actionQuit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"View", "remoteControlAction", QKeySequence(Qt::Key_F2)},
         {"View", "actionDeviceState", QKeySequence(Qt::Key_F3)},
         {"View", "actionRedrawnAreas", QKeySequence(Qt::Key_F4)},
         {"Run", "actionPause", QKeySequence(Qt::Key_F5)},
@@ -72,6 +75,19 @@ TEST(DevMenu, MenusHoldTheirItemsWithTheirShortcuts)
                 inMenu = m->menu()->actions().contains(a);
         EXPECT_TRUE(inMenu) << item.action << " in " << item.menu;
     }
+    // No key is bound twice, whichever window it is pressed in.
+    QList<QAction*> all = p.window().findChildren<QAction*>();
+    all += p.window().remoteWindow()->findChildren<QAction*>();
+    QMap<QString, QString> bound;
+    for (QAction* a : all) {
+        for (const QKeySequence& key : a->shortcuts()) {
+            if (bound.contains(key.toString()) && bound[key.toString()] != a->objectName())
+                ADD_FAILURE() << key.toString().toStdString() << " bound to " << bound[key.toString()].toStdString()
+                              << " and " << a->objectName().toStdString();
+            bound[key.toString()] = a->objectName();
+        }
+    }
+    EXPECT_EQ(bound.size(), 9);  // the nine above
 }
 
 TEST(DevMenu, FunctionKeysReachTheirActionsFromTheWindow)
@@ -100,6 +116,17 @@ TEST(DevMenu, FunctionKeysReachTheirActionsFromTheWindow)
     EXPECT_FALSE(d.overlay()->isActive());
     QTest::keyClick(&w, Qt::Key_F3);
     EXPECT_FALSE(d.deviceStateDock()->isVisible());
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_TRUE(w.remoteWindow()->isVisible());
+    // From the remote's window as well.
+    QTest::keyClick(w.remoteWindow(), Qt::Key_F5);
+    EXPECT_TRUE(p.display().isPaused());
+    QTest::keyClick(w.remoteWindow(), Qt::Key_F6);
+    EXPECT_EQ(frames.count(), 2);
+    QTest::keyClick(w.remoteWindow(), Qt::Key_F5);
+    EXPECT_FALSE(p.display().isPaused());
+    QTest::keyClick(w.remoteWindow(), Qt::Key_F2);
+    EXPECT_FALSE(w.remoteWindow()->isVisible());
     // The digit keys still hold the panel buttons.
     QTest::keyPress(&w, Qt::Key_1);
     EXPECT_EQ(w.buttons(), 0x01);
