@@ -5,8 +5,10 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QDialog>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -146,9 +148,11 @@ bool DevMenu::save(const QImage& image, const QString& file, const QString& what
         window->statusBar()->showMessage(tr("Saved %1 %2").arg(what, QDir::toNativeSeparators(file)), 5000);
         return true;
     }
-    const QString message = tr("%1 not saved: cannot write %2: %3").arg(what, QDir::toNativeSeparators(file), error);
-    window->statusBar()->showMessage(message.left(1).toUpper() + message.mid(1), 10000);
-    qWarning().noquote() << message.left(1).toUpper() + message.mid(1);
+    // The folder and the reason fit beside the permanent fields; the log has the file.
+    const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+    const QString What = what.left(1).toUpper() + what.mid(1);
+    window->statusBar()->showMessage(tr("%1 not saved: cannot write in %2: %3").arg(What, folder, error), 10000);
+    qWarning().noquote() << tr("%1 not saved: cannot write %2: %3").arg(What, QDir::toNativeSeparators(file), error);
     return false;
 }
 
@@ -226,6 +230,8 @@ void DevMenu::showKeys()
         for (int n = 0; n < 6; ++n)
             row(QString::number(n + 1), tr("%1 button, held as long as the key").arg(QLatin1String(buttons[n])));
         row(tr("Dial"), tr("Mouse wheel, click or drag: one encoder step a move"));
+        row(tr("Remote"), tr("Arrows, Return, Backspace, + and -, Page Up and Down,"));
+        row(QString(), tr("M, T, I and the keypad's digits (the remote's tooltips name them)"));
         for (QAction* menu : window->menuBar()->actions())
             for (QAction* a : menu->menu() ? menu->menu()->actions() : QList<QAction*>())
                 if (!a->shortcut().isEmpty())

@@ -59,6 +59,14 @@ TEST(DeviceState, FollowsAJourney)
     p.run(1000);
     EXPECT_EQ(is("sleepTimer"), "1:59 left");
 
+    p.longPress(1);  // In: the time view
+    EXPECT_EQ(is("view"), "Time");
+    EXPECT_EQ(is("editField"), "none");
+    p.shortPress(4);  // >>: the cursor onto the first field
+    EXPECT_EQ(is("editField"), "hour");
+    p.shortPress(4);
+    EXPECT_EQ(is("editField"), "minute");
+
     p.remoteKey(NextInput);  // shows the input
     p.remoteKey(NextInput);
     EXPECT_EQ(is("view"), "Input 1");

@@ -238,7 +238,7 @@ TEST_F(Pictures, AFailedSaveSaysSoAndWritesNothing)
     qputenv("HOME", missing.toLocal8Bit());
     EXPECT_EQ(dev(p).savePanelPicture(), QString());
     const QString message = p.window().statusBar()->currentMessage();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Panel picture not saved: cannot write ") + missing))
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Panel picture not saved: cannot write in ") + missing))
         << message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
