@@ -150,9 +150,9 @@ bool DevMenu::save(const QImage& image, const QString& file, const QString& what
     }
     // The folder and the reason fit beside the permanent fields; the log has the file.
     const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
-    const QString What = what.left(1).toUpper() + what.mid(1);
-    window->statusBar()->showMessage(tr("%1 not saved: cannot write in %2: %3").arg(What, folder, error), 10000);
-    qWarning().noquote() << tr("%1 not saved: cannot write %2: %3").arg(What, QDir::toNativeSeparators(file), error);
+    const QString subject = what.left(1).toUpper() + what.mid(1);
+    window->statusBar()->showMessage(tr("%1 not saved: cannot write in %2: %3").arg(subject, folder, error), 10000);
+    qWarning().noquote() << tr("%1 not saved: cannot write %2: %3").arg(subject, QDir::toNativeSeparators(file), error);
     return false;
 }
 
