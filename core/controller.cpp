@@ -35,6 +35,7 @@ void controllerReset()
     decodeReset();
     dispatchReset();
     pinsConfigReset();
+    hardwareOutputsReset();
     audioReset();
     tunerReset();
     stationsReset();

@@ -1,4 +1,5 @@
-// The hardware layer's outputs and settings. Nothing is wired to them here.
+// The hardware layer's outputs and settings. Nothing is wired to them here; the outputs only
+// remember what they were last given.
 #include "core/hwhooks.h"
 
 #include "core/params.h"
@@ -6,13 +7,21 @@
 namespace {
 constexpr uint8_t PinsPowerOn = 1;
 uint8_t pinsConfig = PinsPowerOn;
+HardwareOutputs outputs = {};
 }
 
-void standbyOutput(uint8_t) {}
-void standbyEnterHook() {}
-void powerReadyHook() {}
-void sendPcKey(uint8_t) {}
-void muteOutput(uint8_t) {}
+void standbyOutput(uint8_t on) { outputs.standby = on; }
+void standbyEnterHook() { outputs.powerReady = 0; }
+void powerReadyHook() { outputs.powerReady = 1; }
+void sendPcKey(uint8_t code)
+{
+    outputs.pcKey = code;
+    ++outputs.pcKeysSent;
+}
+void muteOutput(uint8_t on) { outputs.mute = on; }
+
+const HardwareOutputs& hardwareOutputs() { return outputs; }
+void hardwareOutputsReset() { outputs = {}; }
 
 void pinsConfigReset() { pinsConfig = PinsPowerOn; }
 void pinsConfigInit() { pinsConfigWrite(paramRead(ParamId::MuteStbyPins) != 0); }

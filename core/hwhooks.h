@@ -9,6 +9,18 @@ void powerReadyHook();
 void sendPcKey(uint8_t code);
 void muteOutput(uint8_t on);
 
+// What the outputs above were last given, for a host that shows them; nothing in the Controller
+// reads it. Power-on: every field 0 (no PC key sent).
+struct HardwareOutputs {
+    uint8_t standby;      // the last standbyOutput level
+    uint8_t mute;         // the last muteOutput level
+    uint8_t powerReady;   // 1 from powerReadyHook until standbyEnterHook
+    uint8_t pcKey;        // the last code given to sendPcKey
+    uint16_t pcKeysSent;  // codes sent since power-on, wrapping
+};
+const HardwareOutputs& hardwareOutputs();
+void hardwareOutputsReset();
+
 // The option of the mute and stand-by output lines, 0 or 1. Power-on: 1. pinsConfigInit takes
 // the stored one (ParamId 69, not 0 is 1) at start-up; the setup menu shows and writes it.
 void pinsConfigReset();

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "core/commands.h"
+#include "devmenu.h"
 #include "keyboard.h"
 #include "panorin.h"
 #include "remote.h"
@@ -35,6 +36,7 @@ Amp::Amp(std::unique_ptr<SettingsStore> store, QWidget* parent) : QMainWindow(pa
     unsaved->hide();
     statusBar()->addPermanentWidget(unsaved);
     attachRemote();
+    devMenu = new DevMenu(this);
 }
 
 // The remote control: its receiver, its window and a button beside the panel's

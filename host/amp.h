@@ -9,6 +9,7 @@
 #include "ui_amp.h"
 
 class SettingsStore;
+class DevMenu;
 class QAction;
 class QKeyEvent;
 class QLabel;
@@ -31,6 +32,8 @@ public:
     RemoteControl* remote() const { return remoteControl; }
     RemoteWindow* remoteWindow() const { return remotePad; }
     QAction* remoteControlAction() const { return remoteAction; }
+    // The menus, the device-state dock, the redrawn areas and the traffic field.
+    DevMenu* developer() const { return devMenu; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -71,6 +74,7 @@ private:
     RemoteControl* remoteControl = nullptr;
     RemoteWindow* remotePad = nullptr;
     QAction* remoteAction = nullptr;
+    DevMenu* devMenu = nullptr;
 };
 
 class Panorin;

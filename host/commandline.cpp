@@ -10,6 +10,20 @@ const char* const ScenarioOnly[] = {"output", "junit", "update"};
 
 }  // namespace
 
+// A clock in MHz above 0 and at most MaxBusMhz.
+bool CommandLine::readBusMhz(const QString& text, QString& error)
+{
+    bool ok = false;
+    const double mhz = text.trimmed().toDouble(&ok);
+    if (!ok || !(mhz > 0) || mhz > MaxBusMhz) {
+        error =
+            QStringLiteral("--bus-mhz needs a clock in MHz above 0 and up to %1, not '%2'").arg(MaxBusMhz).arg(text);
+        return false;
+    }
+    busMhz = mhz;
+    return true;
+}
+
 bool CommandLine::parse(const QStringList& arguments, QString& error)
 {
     QCommandLineParser parser;
@@ -24,12 +38,21 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
     const QCommandLineOption updateFlag(QStringLiteral("update"),
                                         QStringLiteral("Write the expected pictures that are missing or differ."));
     parser.addOptions({scenario, outputDir, junitFile, updateFlag});
+    // The panel bus the traffic field compares with.
+    const QCommandLineOption busClock(QStringLiteral("bus-mhz"),
+                                      QStringLiteral("Clock of the panel's SPI bus in MHz, for the traffic figure "
+                                                     "in the status bar (default: 40)."),
+                                      QStringLiteral("MHZ"));
+    parser.addOption(busClock);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("More scenario files, after --scenario."),
                                  QStringLiteral("[FILE...]"));
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
     }
+
+    if (parser.isSet(busClock) && !readBusMhz(parser.value(busClock), error))
+        return false;
 
     scenarios = parser.values(scenario);
     const QStringList more = parser.positionalArguments();

@@ -10,6 +10,8 @@ struct CommandLine {
     QString output = QStringLiteral(".");
     QString junit;
     bool update = false;
+    // Clock of the device's panel bus, for the traffic field: --bus-mhz.
+    double busMhz = 40;
 
     bool headless() const { return !scenarios.isEmpty(); }
 
@@ -20,4 +22,9 @@ struct CommandLine {
     // Whether argv asks for a run without a window; read before the
     // application exists, to choose the offscreen platform.
     static bool wantsHeadless(int argc, char** argv);
+
+    static constexpr int MaxBusMhz = 1000;
+
+private:
+    bool readBusMhz(const QString& text, QString& error);
 };

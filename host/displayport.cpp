@@ -4,24 +4,30 @@
 #include "amp.h"
 #include "gfx/data/geometry.h"
 #include "panorin.h"
+#include "traffic.h"
 
 void dispInit() {}
 
 void dispDrawPixel(int16_t x, int16_t y, uint16_t colour)
 {
+    portSent(x, y, 1, 1);
     if (displayWidget)
         displayWidget->fillPanelRect(x, y, 1, 1, colour);
 }
 
 void dispFillRect(int16_t x, int16_t y, int16_t w, int16_t h, uint16_t colour)
 {
+    portSent(x, y, w, h);
     if (displayWidget)
         displayWidget->fillPanelRect(x, y, w, h, colour);
 }
 
 void dispDrawImage(const MonoImage* image, int16_t x, int16_t y, uint16_t colour1, uint16_t colour2)
 {
-    if (displayWidget && image)
+    if (!image)
+        return;
+    portSent(x, y, image->width, image->height);
+    if (displayWidget)
         displayWidget->drawPanelImage(image->data, image->width, image->height, x, y, colour1, colour2);
 }
 

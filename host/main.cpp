@@ -4,6 +4,7 @@
 
 #include "amp.h"
 #include "commandline.h"
+#include "devmenu.h"
 #include "panorin.h"
 #include "scenariocommand.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char* argv[])
         return runScenarios(options);
 
     Amp window;
+    window.developer()->setBusMhz(options.busMhz);
     window.show();
     displayWidget->startController();
     return app.exec();

@@ -70,12 +70,18 @@ void Panorin::runOwedTicks()
 
 void Panorin::frameDue()
 {
+    if (paused)
+        return;
     runOwedTicks();
     drawscreen();
 }
 
 void Panorin::ticksDue()
 {
+    if (paused) {
+        tickTimer->stop();
+        return;
+    }
     runOwedTicks();
     const InputScanner* scan = inputScanner();
     if (dispReadButtons() == 0 && scan->lastButtons == 0 && scan->pressTicks == 0)
@@ -84,7 +90,7 @@ void Panorin::ticksDue()
 
 void Panorin::buttonsChanging()
 {
-    if (!clockRunning)
+    if (!clockRunning || paused)
         return;
     runOwedTicks();
     if (!tickTimer->isActive())
@@ -381,4 +387,46 @@ QImage Panorin::panelImage() const
         for (int x = 0; x < PanelWidth; ++x)
             panel.setPixel(x, y, framebuffer.pixel(Border + 2 * x, Border + 2 * y));
     return panel;
+}
+
+QRect Panorin::framebufferRect(const QRect& panel) const
+{
+    return QRect(Border + 2 * panel.x(), Border + 2 * panel.y(), 2 * panel.width(), 2 * panel.height());
+}
+
+// Pausing first runs the ticks owed so far: the Controller stops where the
+// host's time stands.
+void Panorin::pause()
+{
+    if (paused)
+        return;
+    if (clockRunning)
+        runOwedTicks();
+    paused = true;
+    frameTimer->stop();
+    tickTimer->stop();
+    emit pausedChanged(true);
+}
+
+void Panorin::resume()
+{
+    if (!paused)
+        return;
+    paused = false;
+    if (clockRunning) {
+        ticksRun = elapsedMs();
+        frameTimer->start(40);
+        // Buttons held or released meanwhile are scanned at 1 ms until they settle.
+        tickTimer->start(1);
+    }
+    emit pausedChanged(false);
+}
+
+void Panorin::step()
+{
+    if (!paused)
+        return;
+    for (int i = 0; i < 40; ++i)
+        systick();
+    drawscreen();
 }

@@ -57,9 +57,22 @@ public:
     // The colour a panel pixel of RGB565 colour gets at a brightness level.
     static QRgb convertColour(uint16_t colour, int8_t level);
 
+    // The framebuffer rectangle that shows a rectangle of panel pixels.
+    QRect framebufferRect(const QRect& panel) const;
+
+    // Pause and step, for a developer. Paused, the Controller's time stands:
+    // no ticks, no frames, and held buttons wait unscanned. A step runs 40
+    // ticks and one frame; resuming goes on from there, owing nothing for the
+    // time the pause lasted.
+    void pause();
+    void resume();
+    void step();
+    bool isPaused() const { return paused; }
+
 signals:
     // After every frame, once its drawing is done.
     void frameDrawn();
+    void pausedChanged(bool paused);
 
 public slots:
     void systick();
@@ -93,6 +106,7 @@ private:
     qint64 clockStart = 0;
     bool clockRunning = false;
     qint64 ticksRun = 0;  // by the clock since the timers started
+    bool paused = false;
     quint64 ticks = 0;
     static constexpr qint64 MaxOwedTicks = 10000;
     int overflows = 0;
