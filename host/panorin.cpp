@@ -9,17 +9,48 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/controller.h"
 #include "core/displayport.h"
 #include "core/input.h"
 
 namespace {
-constexpr int Border = 10;
-constexpr int PanelWidth = 480;
-constexpr int PanelHeight = 320;
+// Fills up to this many framebuffer pixels wide are compared and written with
+// code made for their width; wider ones a row at a time with the C library.
+constexpr int NarrowFill = 16;
+
+// Fills rows of Width pixels that differ from rgb; returns the first and last
+// row written in top and bottom (top stays -1 when none differed).
+template <int Width>
+void fillNarrow(QRgb* line, int stride, int rows, QRgb rgb, int& top, int& bottom)
+{
+    for (int r = 0; r < rows; ++r, line += stride) {
+        bool differs = false;
+        for (int i = 0; i < Width; ++i)
+            differs |= line[i] != rgb;
+        if (differs) {
+            for (int i = 0; i < Width; ++i)
+                line[i] = rgb;
+            top = top < 0 ? r : top;
+            bottom = r;
+        }
+    }
+}
+
+using NarrowFiller = void (*)(QRgb*, int, int, QRgb, int&, int&);
+
+template <size_t... Widths>
+constexpr std::array<NarrowFiller, sizeof...(Widths)> narrowFillers(std::index_sequence<Widths...>)
+{
+    return {{&fillNarrow<int(Widths) + 1>...}};
+}
+
+// fillers[w - 1] fills rows w pixels wide.
+constexpr auto fillers = narrowFillers(std::make_index_sequence<NarrowFill>());
 }  // namespace
 
 Panorin::Panorin(QWidget* parent) : QWidget(parent)
@@ -148,6 +179,9 @@ void Panorin::resizeEvent(QResizeEvent* event)
         }
         framebuffer = next;
         dirty.reset(framebuffer.size());
+        solid.assign(size_t(framebuffer.width()), 0);
+        solidLength = 0;
+        imageRow.assign(size_t(framebuffer.width()), 0);
         for (ImageMemo& m : memos)
             m.valid = false;
         validMemos = 0;
@@ -184,13 +218,14 @@ void Panorin::setBrightnessLevel(int8_t level)
     }
 }
 
-// Fills framebuffer pixels straight in memory, clipped to the framebuffer,
-// and repaints only what changed.
+// Fills framebuffer pixels straight in memory, clipped to the framebuffer. Rows
+// that already show the colour are left alone, so that only what changed is
+// repainted; the others are written whole.
 void Panorin::fillPanelRect(int x, int y, int w, int h, uint16_t c)
 {
     if (w <= 0 || h <= 0 || framebuffer.isNull())
         return;
-    const QRect full(Border + 2 * x, Border + 2 * y, 2 * w, 2 * h);
+    const QRect full(Border + Scale * x, Border + Scale * y, Scale * w, Scale * h);
     const QRect target = full.intersected(framebuffer.rect());
     if (target != full)
         ++overflows;
@@ -198,29 +233,44 @@ void Panorin::fillPanelRect(int x, int y, int w, int h, uint16_t c)
         return;
     const QRgb rgb = colour(c);
     const int stride = framebuffer.bytesPerLine() / 4;
-    QRgb* bits = reinterpret_cast<QRgb*>(framebuffer.bits());
+    const int width = target.width();
+    const int rows = target.height();
+    QRgb* first = reinterpret_cast<QRgb*>(framebuffer.bits()) + target.top() * stride + target.left();
     // The rows lie a page apart and are cold after a frame's wait, so all of
     // them are fetched at once rather than one miss after another.
-    for (int row = target.top(); row <= target.bottom(); ++row)
-        __builtin_prefetch(bits + row * stride + target.left(), 1);
-    // Rows that already show the colour are left alone.
+    for (int r = 0; r < rows; ++r)
+        __builtin_prefetch(first + r * stride, 1);
     int top = -1, bottom = -1;
-    for (int row = target.top(); row <= target.bottom(); ++row) {
-        const QRgb* line = bits + row * stride;
-        bool differs = false;
-        for (int col = target.left(); col <= target.right(); ++col)
-            differs |= line[col] != rgb;
-        if (differs) {
-            if (top < 0)
-                top = row;
-            bottom = row;
+    QRgb* line = first;
+    if (width <= NarrowFill) {
+        fillers[size_t(width - 1)](line, stride, rows, rgb, top, bottom);
+    } else {
+        const QRgb* row = solidRow(rgb, width);
+        const size_t bytes = size_t(width) * sizeof(QRgb);
+        for (int r = 0; r < rows; ++r, line += stride) {
+            if (std::memcmp(line, row, bytes) != 0) {
+                std::memcpy(line, row, bytes);
+                top = top < 0 ? r : top;
+                bottom = r;
+            }
         }
     }
-    if (top < 0)
-        return;
-    for (int row = top; row <= bottom; ++row)
-        std::fill(bits + row * stride + target.left(), bits + row * stride + target.right() + 1, rgb);
-    pixelsChanged(QRect(target.left(), top, target.width(), bottom - top + 1));
+    if (top >= 0)
+        pixelsChanged(QRect(target.left(), target.top() + top, width, bottom - top + 1));
+}
+
+// A row of length pixels in one colour, kept for the next fill in that colour.
+const QRgb* Panorin::solidRow(QRgb rgb, int length)
+{
+    if (rgb != solidColour) {
+        solidColour = rgb;
+        solidLength = 0;
+    }
+    if (solidLength < length) {
+        std::fill(solid.begin() + solidLength, solid.begin() + length, rgb);
+        solidLength = length;
+    }
+    return solid.data();
 }
 
 void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
@@ -228,7 +278,7 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
 {
     if (!data || width <= 0 || height <= 0 || framebuffer.isNull())
         return;
-    const QRect target(Border + 2 * x, Border + 2 * y, 2 * width, 2 * height);
+    const QRect target(Border + Scale * x, Border + Scale * y, Scale * width, Scale * height);
     if (!framebuffer.rect().contains(target)) {
         ++overflows;
         drawPanelImageClipped(data, width, height, x, y, colour1, colour2);
@@ -242,36 +292,42 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
     for (const ImageMemo& m : memos)
         if (m.valid && m.signature == signature && m.target == target && m.set == set && m.clear == clear)
             return;
-    // Row by row, two framebuffer pixels (one panel pixel) per 64-bit word on
-    // both framebuffer rows; only words that differ are written.
-    const uint64_t pairSet = (uint64_t(set) << 32) | set;
-    const uint64_t pairClear = (uint64_t(clear) << 32) | clear;
-    const int stride = framebuffer.bytesPerLine();
-    uchar* origin = framebuffer.bits() + target.top() * stride + target.left() * 4;
-    int left = width, right = -1, top = height, bottom = -1;
+    // Each image row is laid out once as a framebuffer row, then compared with
+    // the framebuffer rows of its blocks; only the span from the first to the
+    // last differing pixel is written.
+    const int stride = framebuffer.bytesPerLine() / 4;
+    QRgb* origin = reinterpret_cast<QRgb*>(framebuffer.bits()) + target.top() * stride + target.left();
+    const int span = target.width();
+    const size_t bytes = size_t(span) * sizeof(QRgb);
+    QRgb* row = imageRow.data();
+    int left = span, right = -1, top = -1, bottom = -1;
     for (int r = 0; r < height; ++r) {
         const uint8_t* page = data + (r >> 3) * width;
         const int bit = r & 7;
-        uchar* line0 = origin + 2 * r * stride;
-        uchar* line1 = line0 + stride;
         for (int c = 0; c < width; ++c) {
-            const uint64_t v = (page[c] >> bit) & 1 ? pairSet : pairClear;
-            uint64_t a, b;
-            std::memcpy(&a, line0 + 8 * c, 8);
-            std::memcpy(&b, line1 + 8 * c, 8);
-            if (a != v || b != v) {
-                std::memcpy(line0 + 8 * c, &v, 8);
-                std::memcpy(line1 + 8 * c, &v, 8);
-                left = std::min(left, c);
-                right = std::max(right, c);
-                top = std::min(top, r);
-                bottom = std::max(bottom, r);
-            }
+            const QRgb v = (page[c] >> bit) & 1 ? set : clear;
+            for (int k = 0; k < Scale; ++k)
+                row[Scale * c + k] = v;
+        }
+        for (int k = 0; k < Scale; ++k) {
+            const int fy = Scale * r + k;
+            QRgb* line = origin + fy * stride;
+            if (std::memcmp(line, row, bytes) == 0)
+                continue;
+            int from = 0, to = span - 1;
+            while (line[from] == row[from])
+                ++from;
+            while (line[to] == row[to])
+                --to;
+            std::memcpy(line + from, row + from, size_t(to - from + 1) * sizeof(QRgb));
+            left = std::min(left, from);
+            right = std::max(right, to);
+            top = top < 0 ? fy : top;
+            bottom = fy;
         }
     }
-    if (left <= right)
-        pixelsChanged(QRect(target.left() + 2 * left, target.top() + 2 * top, 2 * (right - left + 1),
-                            2 * (bottom - top + 1)));
+    if (top >= 0)
+        pixelsChanged(QRect(target.left() + left, target.top() + top, right - left + 1, bottom - top + 1));
     if (!memos[nextMemo].valid)
         ++validMemos;
     memos[nextMemo] = {target, signature, set, clear, true};
@@ -320,20 +376,20 @@ void Panorin::drawPanelImageClipped(const uint8_t* data, int width, int height, 
     for (int p = 0; p < pages; ++p) {
         for (int c = 0; c < width; ++c) {
             const uint8_t b = data[p * width + c];
-            const int fx = Border + 2 * (x + c);
-            if (fx + 1 < bounds.left() || fx > bounds.right())
+            const int fx = Border + Scale * (x + c);
+            if (fx + Scale - 1 < bounds.left() || fx > bounds.right())
                 continue;
             for (int i = 0; i < 8 && 8 * p + i < height; ++i) {
-                const int fy = Border + 2 * (y + 8 * p + i);
-                if (fy + 1 < bounds.top() || fy > bounds.bottom())
+                const int fy = Border + Scale * (y + 8 * p + i);
+                if (fy + Scale - 1 < bounds.top() || fy > bounds.bottom())
                     continue;
                 const QRgb rgb = (b >> i) & 1 ? set : clear;
-                for (int dy = 0; dy < 2; ++dy) {
+                for (int dy = 0; dy < Scale; ++dy) {
                     const int row = fy + dy;
                     if (row < bounds.top() || row > bounds.bottom())
                         continue;
                     QRgb* line = bits + row * stride;
-                    for (int dx = 0; dx < 2; ++dx) {
+                    for (int dx = 0; dx < Scale; ++dx) {
                         const int col = fx + dx;
                         if (col < bounds.left() || col > bounds.right() || line[col] == rgb)
                             continue;
@@ -356,6 +412,6 @@ QImage Panorin::panelImage() const
     QImage panel(PanelWidth, PanelHeight, QImage::Format_RGB32);
     for (int y = 0; y < PanelHeight; ++y)
         for (int x = 0; x < PanelWidth; ++x)
-            panel.setPixel(x, y, framebuffer.pixel(Border + 2 * x, Border + 2 * y));
+            panel.setPixel(x, y, framebuffer.pixel(Border + Scale * x, Border + Scale * y));
     return panel;
 }

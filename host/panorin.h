@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <vector>
+
 #include "dirtyregion.h"
 
 class QTimer;
@@ -15,6 +17,13 @@ class Panorin : public QWidget {
     Q_OBJECT
 
 public:
+    // Panel pixel (x, y) is the Scale x Scale block of framebuffer pixels at
+    // (Border + Scale * x, Border + Scale * y).
+    static constexpr int PanelWidth = 480;
+    static constexpr int PanelHeight = 320;
+    static constexpr int Scale = 2;
+    static constexpr int Border = 10;
+
     explicit Panorin(QWidget* parent = nullptr);
     ~Panorin() override;
 
@@ -69,6 +78,7 @@ private:
     void forget(const QRect& changed);
     void drawPanelImageClipped(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
                                uint16_t colour2);
+    const QRgb* solidRow(QRgb rgb, int length);
 
     QImage framebuffer;
     QTimer* frameTimer = nullptr;
@@ -99,4 +109,12 @@ private:
         QRgb rgb;
     };
     CacheSlot cache[256] = {};
+
+    // A framebuffer row's worth of pixels, sized with the framebuffer: the
+    // colour of the last wide fill (valid up to solidLength), and one row of
+    // an image as it is drawn.
+    std::vector<QRgb> solid;
+    QRgb solidColour = 0;
+    int solidLength = 0;
+    std::vector<QRgb> imageRow;
 };
