@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QTimer>
@@ -144,11 +145,36 @@ void Panorin::flushRepaint()
         update(dirty.take());
 }
 
+// Paints the changed rectangles straight into the window's backing store when
+// that is an image of 32-bit pixels: through the painter, every rectangle
+// would be clipped against the whole region again, which costs more than
+// copying it.
 void Panorin::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    for (const QRect& r : event->region())
-        painter.drawImage(r, framebuffer, r);
+    QPaintDevice* device = painter.paintEngine()->paintDevice();
+    const QTransform toDevice = painter.deviceTransform();
+    QImage* target = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    const bool direct = target && target->isDetached() && toDevice.type() <= QTransform::TxTranslate &&
+                        target->devicePixelRatio() == 1.0 &&
+                        (target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32 ||
+                         target->format() == QImage::Format_ARGB32_Premultiplied);
+    if (!direct) {
+        for (const QRect& r : event->region())
+            painter.drawImage(r, framebuffer, r);
+        return;
+    }
+    const QPoint offset(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    const QRect inside = target->rect().translated(-offset) & framebuffer.rect();
+    const int toStride = target->bytesPerLine();
+    const int fromStride = framebuffer.bytesPerLine();
+    uchar* to = target->bits() + offset.y() * toStride + 4 * offset.x();
+    const uchar* from = framebuffer.constBits();
+    for (const QRect& part : event->region()) {
+        const QRect r = part & inside;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(to + y * toStride + 4 * r.left(), from + y * fromStride + 4 * r.left(), size_t(r.width()) * 4);
+    }
 }
 
 // The framebuffer's memory, in huge pages where the system gives them: its
