@@ -23,23 +23,40 @@ namespace {
 // Fills up to this many framebuffer pixels wide are compared and written with
 // code made for their width; wider ones a row at a time with the C library.
 constexpr int NarrowFill = 16;
+// The rows of a fill lie a page apart and are cold after a frame's wait: each
+// row is fetched this many rows ahead, so that the misses overlap.
+constexpr int FetchAhead = 16;
 
-// Fills rows of Width pixels that differ from rgb; returns the first and last
-// row written in top and bottom (top stays -1 when none differed).
+// Fills rows of Width pixels that differ from rgb, comparing and writing two
+// pixels a word; returns the first and last row written in top and bottom
+// (top stays -1 when none differed).
 template <int Width>
 void fillNarrow(QRgb* line, int stride, int rows, QRgb rgb, int& top, int& bottom)
 {
+    const uint64_t pair = uint64_t(rgb) << 32 | rgb;
+    int first = -1, last = -1;
     for (int r = 0; r < rows; ++r, line += stride) {
-        bool differs = false;
-        for (int i = 0; i < Width; ++i)
-            differs |= line[i] != rgb;
+        if (r + FetchAhead < rows)
+            __builtin_prefetch(line + FetchAhead * stride, 1);
+        uint64_t differs = 0;
+        for (int i = 0; i + 1 < Width; i += 2) {
+            uint64_t word;
+            std::memcpy(&word, line + i, sizeof word);
+            differs |= word ^ pair;
+        }
+        if (Width % 2)
+            differs |= line[Width - 1] ^ rgb;
         if (differs) {
-            for (int i = 0; i < Width; ++i)
-                line[i] = rgb;
-            top = top < 0 ? r : top;
-            bottom = r;
+            for (int i = 0; i + 1 < Width; i += 2)
+                std::memcpy(line + i, &pair, sizeof pair);
+            if (Width % 2)
+                line[Width - 1] = rgb;
+            first = first < 0 ? r : first;
+            last = r;
         }
     }
+    top = first;
+    bottom = last;
 }
 
 using NarrowFiller = void (*)(QRgb*, int, int, QRgb, int&, int&);
@@ -134,7 +151,7 @@ void Panorin::drawscreen()
 // were, and r is repainted with the frame.
 void Panorin::pixelsChanged(const QRect& r)
 {
-    forget(r);
+    memo.changed(r);
     dirty.add(r);
 }
 
@@ -208,9 +225,7 @@ void Panorin::resizeEvent(QResizeEvent* event)
         solid.assign(size_t(framebuffer.width()), 0);
         solidLength = 0;
         imageRow.assign(size_t(framebuffer.width()), 0);
-        for (ImageMemo& m : memos)
-            m.valid = false;
-        validMemos = 0;
+        memo.reset(framebuffer.size());
     }
     QWidget::resizeEvent(event);
 }
@@ -227,7 +242,7 @@ QRgb Panorin::convertColour(uint16_t c, int8_t level)
 
 QRgb Panorin::colour(uint16_t c)
 {
-    CacheSlot& slot = cache[(c ^ (c >> 8)) & 0xFF];
+    CacheSlot& slot = cache[(c * 40503u >> 8) & 0xFF];  // black and white apart
     if (slot.key != c + 1u) {
         slot.key = c + 1u;
         slot.rgb = convertColour(c, brightnessLevel);
@@ -262,9 +277,7 @@ void Panorin::fillPanelRect(int x, int y, int w, int h, uint16_t c)
     const int width = target.width();
     const int rows = target.height();
     QRgb* first = reinterpret_cast<QRgb*>(framebuffer.bits()) + target.top() * stride + target.left();
-    // The rows lie a page apart and are cold after a frame's wait, so all of
-    // them are fetched at once rather than one miss after another.
-    for (int r = 0; r < rows; ++r)
+    for (int r = 0; r < rows && r < FetchAhead; ++r)
         __builtin_prefetch(first + r * stride, 1);
     int top = -1, bottom = -1;
     QRgb* line = first;
@@ -274,7 +287,9 @@ void Panorin::fillPanelRect(int x, int y, int w, int h, uint16_t c)
         const QRgb* row = solidRow(rgb, width);
         const size_t bytes = size_t(width) * sizeof(QRgb);
         for (int r = 0; r < rows; ++r, line += stride) {
-            if (std::memcmp(line, row, bytes) != 0) {
+            if (r + FetchAhead < rows)
+                __builtin_prefetch(line + FetchAhead * stride, 1);
+            if (line[0] != rgb || std::memcmp(line, row, bytes) != 0) {
                 std::memcpy(line, row, bytes);
                 top = top < 0 ? r : top;
                 bottom = r;
@@ -314,10 +329,9 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
     const QRgb clear = colour(colour2);
     // The same image in the same colours at the same place, with nothing drawn
     // over it since: the framebuffer already shows it.
-    const uint64_t signature = imageSignature(data, width, height);
-    for (const ImageMemo& m : memos)
-        if (m.valid && m.signature == signature && m.target == target && m.set == set && m.clear == clear)
-            return;
+    const ImageMemo::Image image{target, ImageMemo::signature(data, width, height), set, clear};
+    if (memo.shows(image))
+        return;
     // Each image row is laid out once as a framebuffer row, then compared with
     // the framebuffer rows of its blocks; only the span from the first to the
     // last differing pixel is written.
@@ -354,38 +368,7 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
     }
     if (top >= 0)
         pixelsChanged(QRect(target.left() + left, target.top() + top, right - left + 1, bottom - top + 1));
-    if (!memos[nextMemo].valid)
-        ++validMemos;
-    memos[nextMemo] = {target, signature, set, clear, true};
-    nextMemo = (nextMemo + 1) % MemoCount;
-}
-
-uint64_t Panorin::imageSignature(const uint8_t* data, int width, int height)
-{
-    const size_t n = size_t(width) * size_t((height + 7) / 8);
-    uint64_t h = 0xcbf29ce484222325ull ^ (uint64_t(width) << 32) ^ uint64_t(height);
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, data + i, 8);
-        h = (h ^ w) * 0x100000001b3ull;
-        h ^= h >> 29;
-    }
-    for (; i < n; ++i)
-        h = (h ^ data[i]) * 0x100000001b3ull;
-    return h;
-}
-
-// Drawing that changed pixels ends what the memos of the images under it know.
-void Panorin::forget(const QRect& changed)
-{
-    if (validMemos == 0)
-        return;
-    for (ImageMemo& m : memos)
-        if (m.valid && m.target.intersects(changed)) {
-            m.valid = false;
-            --validMemos;
-        }
+    memo.drawn(image);
 }
 
 // Images that reach past the framebuffer: pixel by pixel, clipped.

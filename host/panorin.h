@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dirtyregion.h"
+#include "imagememo.h"
 
 class QTimer;
 
@@ -74,8 +75,6 @@ private:
     static QImage framebufferImage(QSize size);
     void runOwedTicks();
     void pixelsChanged(const QRect& r);
-    static uint64_t imageSignature(const uint8_t* data, int width, int height);
-    void forget(const QRect& changed);
     void drawPanelImageClipped(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
                                uint16_t colour2);
     const QRgb* solidRow(QRgb rgb, int length);
@@ -90,18 +89,7 @@ private:
     int overflows = 0;
     DirtyRegion dirty;  // changed since the last repaint request
 
-    // Images the framebuffer shows as drawn, so that drawing one again costs nothing.
-    struct ImageMemo {
-        QRect target;
-        uint64_t signature;
-        QRgb set;
-        QRgb clear;
-        bool valid;
-    };
-    static constexpr int MemoCount = 64;
-    ImageMemo memos[MemoCount] = {};
-    int nextMemo = 0;
-    int validMemos = 0;
+    ImageMemo memo;  // images the framebuffer shows as drawn
 
     // Recently converted colours at the current level.
     struct CacheSlot {

@@ -1,0 +1,57 @@
+// Images the framebuffer shows as they were drawn, so that drawing one again
+// at the same place in the same colours, with nothing drawn over it since,
+// costs a look-up instead of a comparison of every pixel.
+//
+// Images are kept by their place, colours and a signature of their bits, in a
+// table of two ways a set (a third image in a set pushes out the older). Every
+// change of pixels stamps the cells of CellSize x CellSize framebuffer pixels
+// it touches with a running count; an image still shows as drawn when no cell
+// under it was stamped after it was drawn.
+#pragma once
+
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
+
+class ImageMemo {
+public:
+    static constexpr int CellSize = 16;
+    static constexpr int Sets = 1024;
+
+    struct Image {
+        QRect target;  // framebuffer pixels, inside the framebuffer
+        uint64_t signature;
+        QRgb set;
+        QRgb clear;
+    };
+
+    // A signature of an image's page-packed bits (width columns, height rows).
+    static uint64_t signature(const uint8_t* data, int width, int height);
+
+    // Forgets every image; the cells cover a framebuffer of this size.
+    void reset(QSize size);
+    // The framebuffer shows this image as it was drawn.
+    bool shows(const Image& image) const;
+    // The image has just been drawn (after the change of its pixels was noted).
+    void drawn(const Image& image);
+    // Pixels in r changed; whatever lies outside the framebuffer is ignored.
+    void changed(const QRect& r);
+
+private:
+    struct Entry {
+        Image image;
+        uint32_t drawnAt;  // the count when it was drawn; 0: empty
+    };
+    static bool same(const Image& a, const Image& b);
+    static size_t setOf(const Image& image);
+    uint32_t lastChange(const QRect& r) const;
+
+    QSize bounds;
+    int columns = 0;               // cells a row
+    std::vector<uint32_t> stamps;  // the count at each cell's last change
+    uint32_t count = 1;
+    std::vector<Entry> entries;  // set s in entries[2s], entries[2s + 1]
+};
