@@ -26,13 +26,14 @@ void ImageMemo::reset(QSize size)
     columns = (bounds.width() + CellSize - 1) / CellSize;
     const int rows = (bounds.height() + CellSize - 1) / CellSize;
     stamps.assign(size_t(columns) * size_t(rows), 0);
-    entries.assign(2 * size_t(Sets), Entry{Image{}, 0});
+    sets.assign(size_t(Sets), Set{});
     count = 1;
 }
 
-bool ImageMemo::same(const Image& a, const Image& b)
+bool ImageMemo::Entry::holds(const Image& image) const
 {
-    return a.signature == b.signature && a.target == b.target && a.set == b.set && a.clear == b.clear;
+    return drawnAt != 0 && signature == image.signature && x == image.target.x() && y == image.target.y() &&
+           width == image.target.width() && height == image.target.height() && set == image.set && clear == image.clear;
 }
 
 size_t ImageMemo::setOf(const Image& image)
@@ -60,10 +61,9 @@ bool ImageMemo::shows(const Image& image) const
 {
     if (!QRect(QPoint(0, 0), bounds).contains(image.target))
         return false;
-    const Entry* set = entries.data() + 2 * setOf(image);
-    for (int way = 0; way < 2; ++way)
-        if (set[way].drawnAt != 0 && same(set[way].image, image))
-            return set[way].drawnAt == count || lastChange(image.target) <= set[way].drawnAt;
+    for (const Entry& e : sets[setOf(image)].ways)
+        if (e.holds(image))
+            return e.drawnAt == count || lastChange(image.target) <= e.drawnAt;
     return false;
 }
 
@@ -71,11 +71,14 @@ void ImageMemo::drawn(const Image& image)
 {
     if (!QRect(QPoint(0, 0), bounds).contains(image.target))
         return;
-    Entry* set = entries.data() + 2 * setOf(image);
-    Entry* slot = same(set[1].image, image) || set[1].drawnAt < set[0].drawnAt ? &set[1] : &set[0];
-    if (same(set[0].image, image))
-        slot = &set[0];
-    *slot = Entry{image, count};
+    Entry* ways = sets[setOf(image)].ways;
+    // The image's own entry, else the older one.
+    Entry* e = &ways[0];
+    if (!ways[0].holds(image) && (ways[1].holds(image) || ways[1].drawnAt < ways[0].drawnAt))
+        e = &ways[1];
+    const QRect& t = image.target;
+    *e = {int16_t(t.x()), int16_t(t.y()), int16_t(t.width()), int16_t(t.height()),
+          count,          image.set,      image.clear,        image.signature};
 }
 
 void ImageMemo::changed(const QRect& r)

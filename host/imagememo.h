@@ -41,11 +41,18 @@ public:
     void changed(const QRect& r);
 
 private:
+    // An image as kept: a set of two fills one cache line.
     struct Entry {
-        Image image;
+        int16_t x, y, width, height;
         uint32_t drawnAt;  // the count when it was drawn; 0: empty
+        QRgb set;
+        QRgb clear;
+        uint64_t signature;
+        bool holds(const Image& image) const;
     };
-    static bool same(const Image& a, const Image& b);
+    struct alignas(64) Set {
+        Entry ways[2];
+    };
     static size_t setOf(const Image& image);
     uint32_t lastChange(const QRect& r) const;
 
@@ -53,5 +60,5 @@ private:
     int columns = 0;               // cells a row
     std::vector<uint32_t> stamps;  // the count at each cell's last change
     uint32_t count = 1;
-    std::vector<Entry> entries;  // set s in entries[2s], entries[2s + 1]
+    std::vector<Set> sets;
 };
