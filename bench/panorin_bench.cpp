@@ -41,7 +41,8 @@ ReferencePanel* reference = nullptr;  // a child of the display widget, covering
 
 Panorin& display() { return thePanel->display(); }
 
-// Carries out the repaints the window has been asked for.
+// Delivers what was posted since, as the event loop would: among it the
+// repaint the drawing asked for.
 void paint() { QCoreApplication::sendPostedEvents(); }
 
 void use(BenchPort port)

@@ -189,8 +189,13 @@ void Panorin::paintEvent(QPaintEvent* event)
     const uchar* from = framebuffer.constBits();
     for (const QRect& part : event->region()) {
         const QRect r = part & inside;
-        for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            if (y + FetchAhead <= r.bottom()) {
+                __builtin_prefetch(from + (y + FetchAhead) * fromStride + 4 * r.left());
+                __builtin_prefetch(to + (y + FetchAhead) * toStride + 4 * r.left(), 1);
+            }
             std::memcpy(to + y * toStride + 4 * r.left(), from + y * fromStride + 4 * r.left(), size_t(r.width()) * 4);
+        }
     }
 }
 
