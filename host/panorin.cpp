@@ -169,6 +169,8 @@ void Panorin::flushRepaint()
 void Panorin::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    if (!painter.isActive())
+        return;
     QPaintDevice* device = painter.paintEngine()->paintDevice();
     const QTransform toDevice = painter.deviceTransform();
     QImage* target = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
