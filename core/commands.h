@@ -58,6 +58,8 @@ Command& currentCommand();
 const PendingCommand& pendingCommand();
 // Posts into the mailbox; a newer post overwrites one not yet taken.
 void postCommand(uint8_t kind, int16_t value);
+// Power-on state: the command {Standby, 1}, an empty mailbox, no remote key matched.
+void decodeReset();
 // Turns the input gathered since the last frame into the next command.
 void decodeCommand();
 uint16_t lastRemoteIndex();

@@ -11,7 +11,8 @@
 
 namespace {
 
-Command command = {CommandKind::Standby, 1};
+constexpr Command FirstCommand = {CommandKind::Standby, 1};
+Command command = FirstCommand;
 PendingCommand pending = {0, 0};
 uint16_t lastRemote = RemoteNoMatch;
 
@@ -402,6 +403,13 @@ void stageTwo()
 }
 
 }  // namespace
+
+void decodeReset()
+{
+    command = FirstCommand;
+    pending = {0, 0};
+    lastRemote = RemoteNoMatch;
+}
 
 Command& currentCommand() { return command; }
 

@@ -17,8 +17,9 @@
 
 namespace {
 
-DispatchState state = {
-    static_cast<uint8_t>(ViewMode::Standby), 0, 0, static_cast<uint8_t>(ViewMode::Tuner)};
+constexpr DispatchState PowerOn = {static_cast<uint8_t>(ViewMode::Standby), 0, 0,
+                                   static_cast<uint8_t>(ViewMode::Tuner)};
+DispatchState state = PowerOn;
 
 // Sleep-timer steps in minutes.
 const int32_t SleepSteps[10] = {2, 5, 10, 20, 40, 60, 90, 120, 180, 240};
@@ -137,6 +138,8 @@ void menuShown()
 }
 
 }  // namespace
+
+void dispatchReset() { state = PowerOn; }
 
 DispatchState& dispatchState() { return state; }
 

@@ -9,5 +9,7 @@ struct DispatchState {
     uint8_t returnView;        // ViewMode the name editor returns to
 };
 
+// Power-on state: stand-by pending, no timeout, the name editor returns to the tuner.
+void dispatchReset();
 DispatchState& dispatchState();
 void dispatchCommand();

@@ -4,7 +4,8 @@
 #include "core/params.h"
 
 namespace {
-uint8_t pinsConfig = 1;
+constexpr uint8_t PinsPowerOn = 1;
+uint8_t pinsConfig = PinsPowerOn;
 }
 
 void standbyOutput(uint8_t) {}
@@ -13,6 +14,8 @@ void powerReadyHook() {}
 void sendPcKey(uint8_t) {}
 void muteOutput(uint8_t) {}
 
+void pinsConfigReset() { pinsConfig = PinsPowerOn; }
+void pinsConfigInit() { pinsConfigWrite(paramRead(ParamId::MuteStbyPins) != 0); }
 uint8_t pinsConfigRead() { return pinsConfig; }
 void pinsConfigWrite(bool on) { pinsConfig = on ? 1 : 0; }
 

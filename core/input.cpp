@@ -38,6 +38,13 @@ int8_t phaseStep(uint8_t from, uint8_t to)
 
 }  // namespace
 
+void inputReset()
+{
+    scanner = InputScanner{};
+    for (int32_t& c : countdowns)
+        c = 0;
+}
+
 void inputInit()
 {
     scanner.resolution = static_cast<int8_t>(paramRead(ParamId::EncoderResolution) & 0xFF);

@@ -38,6 +38,8 @@ enum : uint8_t {
 };
 }
 
+// Power-on state: scanner and the seven countdowns all zero.
+void inputReset();
 void inputInit();
 void inputScan();
 uint16_t takeButtonEvent();

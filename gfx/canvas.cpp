@@ -80,6 +80,12 @@ void frameSides(Rect top, Rect left, Rect bottom, Rect right, uint16_t colour)
 
 }  // namespace
 
+void gfxReset()
+{
+    canvas = Canvas{};
+    context = GfxContext{};
+}
+
 GfxContext* gfxInit()
 {
     dispInit();

@@ -41,6 +41,8 @@ struct GfxContext {
 
 constexpr size_t ImageBufferSize = 4096;
 
+// Power-on state: an empty canvas and context (gfxInit then attaches the driver).
+void gfxReset();
 GfxContext* gfxInit();
 GfxContext* gfxContext();
 void gfxSetRotate(bool rotate);

@@ -1,10 +1,16 @@
 #include "amp.h"
 
+#include <QDebug>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStatusBar>
+#include <QToolButton>
 
 #include "core/commands.h"
+#include "keyboard.h"
 #include "panorin.h"
+#include "remote.h"
+#include "remotewindow.h"
 #include "settingsstore.h"
 
 Amp* mainWindow = nullptr;
@@ -22,6 +28,36 @@ Amp::Amp(std::unique_ptr<SettingsStore> store, QWidget* parent) : QMainWindow(pa
     setFixedSize(sizeHint());
     dialPos = form.dial->value();
     dialMax = form.dial->maximum();
+    // Beside the panel events' messages, which come and go.
+    unsaved = new QLabel(this);
+    unsaved->setObjectName(QStringLiteral("unsaved"));
+    unsaved->setStyleSheet(QStringLiteral("color: #a00000;"));
+    unsaved->hide();
+    statusBar()->addPermanentWidget(unsaved);
+    attachRemote();
+}
+
+// The remote control: its receiver, its window and a button beside the panel's
+// buttons to open it. The keys it shares with the dial go to the remote.
+void Amp::attachRemote()
+{
+    remoteControl = new RemoteControl(form.panorin, this);
+    remoteControl->watch(this);
+    remotePad = new RemoteWindow(*remoteControl, this);
+    remoteAction = remotePad->toggleAction();
+    auto* open = new QToolButton(this);
+    open->setObjectName(QStringLiteral("remoteButton"));
+    open->setDefaultAction(remoteAction);
+    open->setFocusPolicy(Qt::NoFocus);
+    open->setMinimumHeight(40);
+    form.ltBtn->insertWidget(6, open);
+    form.dial->setFocusPolicy(Qt::NoFocus);
+    connect(remoteControl, &RemoteControl::pressed, this,
+            [this](int index) { statusBar()->showMessage(remote::echo(index), 1000); });
+    connect(remoteControl, &RemoteControl::programmed, this, [this] {
+        statusBar()->showMessage(tr("Remote: all %1 keys programmed (0x0110 .. 0x0138)").arg(remote::FunctionCount),
+                                 3000);
+    });
 }
 
 Amp::~Amp()
@@ -40,15 +76,26 @@ QPushButton* Amp::button(int n)
 
 void Amp::press(int n)
 {
+    const uint8_t bit = static_cast<uint8_t>(1u << n);
+    // Released and pressed again before any tick scanned the release (an
+    // auto-repeat pair that came as plain events): the ticks owed meanwhile
+    // see the button held, so the scan sees one hold.
+    if ((released & bit) && releaseTick[n] == form.panorin->tickCount())
+        buttonBits |= bit;
     form.panorin->buttonsChanging();
-    buttonBits |= static_cast<uint8_t>(1u << n);
+    buttonBits |= bit;
     statusBar()->showMessage(QStringLiteral("BTN_D%1 pressed").arg(n), 1000);
 }
 
 void Amp::release(int n)
 {
+    const uint8_t bit = static_cast<uint8_t>(1u << n);
     form.panorin->buttonsChanging();
-    buttonBits &= static_cast<uint8_t>(~(1u << n));
+    if (buttonBits & bit) {
+        released |= bit;
+        releaseTick[n] = form.panorin->tickCount();
+    }
+    buttonBits &= static_cast<uint8_t>(~bit);
     statusBar()->showMessage(QStringLiteral("BTN_D%1 released").arg(n), 1000);
 }
 
@@ -64,6 +111,24 @@ void Amp::on_btn4_pressed() { press(4); }
 void Amp::on_btn4_released() { release(4); }
 void Amp::on_btn5_pressed() { press(5); }
 void Amp::on_btn5_released() { release(5); }
+
+// The Controller writes its settings in bursts within one frame (entering
+// stand-by, confirming a menu item): after such a frame the store is saved.
+void Amp::on_panorin_frameDrawn()
+{
+    if (!settings->changed())
+        return;
+    if (settings->sync()) {
+        unsaved->hide();
+        return;
+    }
+    if (!unsaved->isHidden())
+        return;  // said once for the whole run of failures
+    const QString message = tr("Settings not saved: cannot write %1").arg(settings->fileName());
+    unsaved->setText(message);
+    unsaved->show();
+    qWarning().noquote() << message;
+}
 
 void Amp::on_dial_valueChanged(int value) { dialMoved(value); }
 void Amp::on_dial_sliderMoved(int position) { dialMoved(position); }
@@ -95,10 +160,15 @@ int keyButton(int key)
 }
 }  // namespace
 
+// A held key holds its button from the first press to the real release: the
+// release and press pairs of the desktop's auto-repeat change nothing, whether
+// Qt marks them as such or not (the X server knows the key is still down).
 void Amp::keyPressEvent(QKeyEvent* event)
 {
+    if (remoteControl->keyPress(event))
+        return;
     const int n = keyButton(event->key());
-    if (n >= 0) {
+    if (n >= 0 && !event->isAutoRepeat()) {
         button(n)->setDown(true);
         press(n);
     }
@@ -107,8 +177,10 @@ void Amp::keyPressEvent(QKeyEvent* event)
 
 void Amp::keyReleaseEvent(QKeyEvent* event)
 {
+    if (remoteControl->keyRelease(event))
+        return;
     const int n = keyButton(event->key());
-    if (n >= 0) {
+    if (n >= 0 && !event->isAutoRepeat() && !keyHeldDown(event->nativeScanCode())) {
         button(n)->setDown(false);
         release(n);
     }

@@ -9,7 +9,11 @@
 #include "ui_amp.h"
 
 class SettingsStore;
+class QAction;
 class QKeyEvent;
+class QLabel;
+class RemoteControl;
+class RemoteWindow;
 
 class Amp : public QMainWindow {
     Q_OBJECT
@@ -23,6 +27,10 @@ public:
     uint8_t buttons() const { return buttonBits; }
     SettingsStore* settingsStore() const { return settings.get(); }
     Ui_Amp& ui() { return form; }
+    // The virtual remote control, its window and the action that shows it (F2).
+    RemoteControl* remote() const { return remoteControl; }
+    RemoteWindow* remoteWindow() const { return remotePad; }
+    QAction* remoteControlAction() const { return remoteAction; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,18 +51,26 @@ private slots:
     void on_btn5_released();
     void on_dial_valueChanged(int value);
     void on_dial_sliderMoved(int position);
+    void on_panorin_frameDrawn();
 
 private:
     void press(int n);
     void release(int n);
     void dialMoved(int position);
+    void attachRemote();
     QPushButton* button(int n);
 
     Ui_Amp form;
     uint8_t buttonBits = 0;
+    quint64 releaseTick[6] = {};  // the tick count at each button's last release
+    uint8_t released = 0;         // buttons released since construction
     int dialPos = 0;
     int dialMax = 99;
     std::unique_ptr<SettingsStore> settings;
+    QLabel* unsaved = nullptr;  // in the status bar while the settings cannot be saved
+    RemoteControl* remoteControl = nullptr;
+    RemoteWindow* remotePad = nullptr;
+    QAction* remoteAction = nullptr;
 };
 
 class Panorin;

@@ -4,22 +4,6 @@
 #include <cstring>
 #include <limits>
 
-uint64_t ImageMemo::signature(const uint8_t* data, int width, int height)
-{
-    const size_t n = size_t(width) * size_t((height + 7) / 8);
-    uint64_t h = 0xcbf29ce484222325ull ^ (uint64_t(width) << 32) ^ uint64_t(height);
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, data + i, 8);
-        h = (h ^ w) * 0x100000001b3ull;
-        h ^= h >> 29;
-    }
-    for (; i < n; ++i)
-        h = (h ^ data[i]) * 0x100000001b3ull;
-    return h;
-}
-
 void ImageMemo::reset(QSize size)
 {
     bounds = size.isValid() ? size : QSize(0, 0);
@@ -27,19 +11,36 @@ void ImageMemo::reset(QSize size)
     const int rows = (bounds.height() + CellSize - 1) / CellSize;
     stamps.assign(size_t(columns) * size_t(rows), 0);
     sets.assign(size_t(Sets), Set{});
+    kept.assign(size_t(2 * Sets), {});
     count = 1;
 }
 
-bool ImageMemo::Entry::holds(const Image& image) const
+uint32_t ImageMemo::headOf(const Image& image)
 {
-    return drawnAt != 0 && signature == image.signature && x == image.target.x() && y == image.target.y() &&
-           width == image.target.width() && height == image.target.height() && set == image.set && clear == image.clear;
+    uint32_t head = 0;
+    if (image.size)
+        std::memcpy(&head, image.bits, std::min(image.size, sizeof head));
+    return head;
 }
 
+bool ImageMemo::holds(size_t set, int way, const Image& image, uint32_t head) const
+{
+    const Entry& e = sets[set].ways[way];
+    if (e.drawnAt == 0 || e.head != head || e.x != image.target.x() || e.y != image.target.y() ||
+        e.width != image.target.width() || e.height != image.target.height() || e.set != image.set ||
+        e.clear != image.clear)
+        return false;
+    const std::vector<uint8_t>& bits = kept[2 * set + size_t(way)];
+    return bits.size() == image.size && std::memcmp(bits.data(), image.bits, image.size) == 0;
+}
+
+// By place and colours only: an image drawn where another was, in the same
+// colours, takes the other's entry, which no longer shows anyway.
 size_t ImageMemo::setOf(const Image& image)
 {
-    uint64_t h = image.signature + uint64_t(uint32_t(image.target.x())) * 0x9e3779b97f4a7c15ull +
-                 uint64_t(uint32_t(image.target.y())) * 0xc2b2ae3d27d4eb4full + image.set +
+    uint64_t h = uint64_t(uint32_t(image.target.x())) * 0x9e3779b97f4a7c15ull +
+                 uint64_t(uint32_t(image.target.y())) * 0xc2b2ae3d27d4eb4full +
+                 (uint64_t(uint32_t(image.target.width())) << 32 | uint32_t(image.target.height())) + image.set +
                  uint64_t(image.clear) * 0x165667b19e3779f9ull;
     h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;  // the mix of splitmix64
     h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
@@ -59,26 +60,36 @@ uint32_t ImageMemo::lastChange(const QRect& r) const
 
 bool ImageMemo::shows(const Image& image) const
 {
-    if (!QRect(QPoint(0, 0), bounds).contains(image.target))
+    if (!QRect(QPoint(0, 0), bounds).contains(image.target) || (!image.bits && image.size))
         return false;
-    for (const Entry& e : sets[setOf(image)].ways)
-        if (e.holds(image))
-            return e.drawnAt == count || lastChange(image.target) <= e.drawnAt;
+    const size_t set = setOf(image);
+    const uint32_t head = headOf(image);
+    for (int way = 0; way < 2; ++way)
+        if (holds(set, way, image, head)) {
+            const uint32_t drawnAt = sets[set].ways[way].drawnAt;
+            return drawnAt == count || lastChange(image.target) <= drawnAt;
+        }
     return false;
 }
 
 void ImageMemo::drawn(const Image& image)
 {
-    if (!QRect(QPoint(0, 0), bounds).contains(image.target))
+    if (!QRect(QPoint(0, 0), bounds).contains(image.target) || (!image.bits && image.size))
         return;
-    Entry* ways = sets[setOf(image)].ways;
-    // The image's own entry, else the older one.
-    Entry* e = &ways[0];
-    if (!ways[0].holds(image) && (ways[1].holds(image) || ways[1].drawnAt < ways[0].drawnAt))
-        e = &ways[1];
+    const size_t set = setOf(image);
+    Entry* ways = sets[set].ways;
     const QRect& t = image.target;
-    *e = {int16_t(t.x()), int16_t(t.y()), int16_t(t.width()), int16_t(t.height()),
-          count,          image.set,      image.clear,        image.signature};
+    // The entry of the same place and colours, else the older one.
+    auto samePlace = [&](const Entry& e) {
+        return e.drawnAt != 0 && e.x == t.x() && e.y == t.y() && e.width == t.width() && e.height == t.height() &&
+               e.set == image.set && e.clear == image.clear;
+    };
+    int way = 0;
+    if (!samePlace(ways[0]) && (samePlace(ways[1]) || ways[1].drawnAt < ways[0].drawnAt))
+        way = 1;
+    ways[way] = {int16_t(t.x()), int16_t(t.y()), int16_t(t.width()), int16_t(t.height()),
+                 count,          image.set,      image.clear,        headOf(image)};
+    kept[2 * set + size_t(way)].assign(image.bits, image.bits + image.size);
 }
 
 void ImageMemo::changed(const QRect& r)

@@ -2,7 +2,7 @@
 // at the same place in the same colours, with nothing drawn over it since,
 // costs a look-up instead of a comparison of every pixel.
 //
-// Images are kept by their place, colours and a signature of their bits, in a
+// Images are kept by their place and colours, with a copy of their bits, in a
 // table of two ways a set (a third image in a set pushes out the older). Every
 // change of pixels stamps the cells of CellSize x CellSize framebuffer pixels
 // it touches with a running count; an image still shows as drawn when no cell
@@ -22,14 +22,12 @@ public:
     static constexpr int Sets = 1024;
 
     struct Image {
-        QRect target;  // framebuffer pixels, inside the framebuffer
-        uint64_t signature;
+        QRect target;         // framebuffer pixels, inside the framebuffer
+        const uint8_t* bits;  // the image's page-packed bits
+        size_t size;          // bytes at bits
         QRgb set;
         QRgb clear;
     };
-
-    // A signature of an image's page-packed bits (width columns, height rows).
-    static uint64_t signature(const uint8_t* data, int width, int height);
 
     // Forgets every image; the cells cover a framebuffer of this size.
     void reset(QSize size);
@@ -41,19 +39,21 @@ public:
     void changed(const QRect& r);
 
 private:
-    // An image as kept: a set of two fills one cache line.
+    // An image as kept (its bits lie in kept, at the entry's own index): a
+    // set of two fills one cache line.
     struct Entry {
         int16_t x, y, width, height;
         uint32_t drawnAt;  // the count when it was drawn; 0: empty
         QRgb set;
         QRgb clear;
-        uint64_t signature;
-        bool holds(const Image& image) const;
+        uint32_t head;  // the image's first bytes, to turn most others away at once
     };
     struct alignas(64) Set {
         Entry ways[2];
     };
     static size_t setOf(const Image& image);
+    static uint32_t headOf(const Image& image);
+    bool holds(size_t set, int way, const Image& image, uint32_t head) const;
     uint32_t lastChange(const QRect& r) const;
 
     QSize bounds;
@@ -61,4 +61,5 @@ private:
     std::vector<uint32_t> stamps;  // the count at each cell's last change
     uint32_t count = 1;
     std::vector<Set> sets;
+    std::vector<std::vector<uint8_t>> kept;  // each entry's bits, two a set
 };

@@ -1,9 +1,8 @@
 #include "panorin.h"
 
-#include <QColor>
-#include <QPainter>
 #include <QPaintEngine>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -18,6 +17,7 @@
 #include "core/controller.h"
 #include "core/displayport.h"
 #include "core/input.h"
+#include "qtcompat.h"
 
 namespace {
 // Fills up to this many framebuffer pixels wide are compared and written with
@@ -91,10 +91,14 @@ void Panorin::startController(bool startTimers)
     flushRepaint();
     if (startTimers) {
         clock.start();
+        clockStart = testClock ? testClock() : 0;
+        clockRunning = true;
         ticksRun = 0;
         frameTimer->start(40);
     }
 }
+
+qint64 Panorin::elapsedMs() const { return testClock ? testClock() - clockStart : clock.elapsed(); }
 
 // The Controller's millisecond ticks follow the host's monotonic clock. While a
 // panel button is held (or its release is still being scanned) a 1 ms timer
@@ -104,7 +108,7 @@ void Panorin::startController(bool startTimers)
 // and the idle program is not woken a thousand times a second.
 void Panorin::runOwedTicks()
 {
-    qint64 owed = clock.elapsed() - ticksRun;
+    qint64 owed = elapsedMs() - ticksRun;
     if (owed > MaxOwedTicks) {  // after a suspend: time does not race
         ticksRun += owed - MaxOwedTicks;
         owed = MaxOwedTicks;
@@ -129,7 +133,7 @@ void Panorin::ticksDue()
 
 void Panorin::buttonsChanging()
 {
-    if (!clock.isValid())
+    if (!clockRunning)
         return;
     runOwedTicks();
     if (!tickTimer->isActive())
@@ -139,20 +143,24 @@ void Panorin::buttonsChanging()
 void Panorin::systick()
 {
     controllerTick();
+    ++ticks;
 }
 
 void Panorin::drawscreen()
 {
     controllerFrame();
     flushRepaint();
+    emit frameDrawn();
 }
 
 // Pixels in r changed: images drawn under them are no longer shown as they
-// were, and r is repainted with the frame.
+// were, and r is repainted with the frame. A hidden panel keeps no account:
+// it is painted whole when it is shown.
 void Panorin::pixelsChanged(const QRect& r)
 {
     memo.changed(r);
-    dirty.add(r);
+    if (isVisible())
+        dirty.add(r);
 }
 
 // One repaint a frame, of everything its drawing changed.
@@ -214,8 +222,9 @@ QImage Panorin::framebufferImage(QSize size)
 #ifdef MADV_HUGEPAGE
     madvise(memory, rounded, MADV_HUGEPAGE);
 #endif
-    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32,
-                  [](void* m) { std::free(m); }, memory);
+    return QImage(
+        static_cast<uchar*>(memory), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32,
+        [](void* m) { std::free(m); }, memory);
 }
 
 void Panorin::resizeEvent(QResizeEvent* event)
@@ -228,6 +237,7 @@ void Panorin::resizeEvent(QResizeEvent* event)
             painter.drawImage(0, 0, framebuffer);
         }
         framebuffer = next;
+        frameSize = framebuffer.size();
         dirty.reset(framebuffer.size());
         solid.assign(size_t(framebuffer.width()), 0);
         solidLength = 0;
@@ -242,14 +252,16 @@ QRgb Panorin::convertColour(uint16_t c, int8_t level)
     const int r5 = (c >> 11) & 0x1F;
     const int g6 = (c >> 5) & 0x3F;
     const int b5 = c & 0x1F;
-    const QColor widened((r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2));
+    const QRgb widened = qRgb((r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2));
     const int factor = (level + 3) * 100 / 35;
-    return widened.lighter(factor).rgb();
+    return lighterRgb(widened, factor);
 }
 
 QRgb Panorin::colour(uint16_t c)
 {
-    CacheSlot& slot = cache[(c * 40503u >> 8) & 0xFF];  // black and white apart
+    // A multiplicative hash: a colour and its complement (white text on black)
+    // must not share a slot.
+    CacheSlot& slot = cache[(c * 0x9E3779B1u) >> 24];
     if (slot.key != c + 1u) {
         slot.key = c + 1u;
         slot.rgb = convertColour(c, brightnessLevel);
@@ -324,10 +336,11 @@ const QRgb* Panorin::solidRow(QRgb rgb, int length)
 void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
                              uint16_t colour2)
 {
-    if (!data || width <= 0 || height <= 0 || framebuffer.isNull())
+    if (!data || width <= 0 || height <= 0 || frameSize.isEmpty())
         return;
     const QRect target(Border + Scale * x, Border + Scale * y, Scale * width, Scale * height);
-    if (!framebuffer.rect().contains(target)) {
+    if (target.left() < 0 || target.top() < 0 || target.right() >= frameSize.width() ||
+        target.bottom() >= frameSize.height()) {
         ++overflows;
         drawPanelImageClipped(data, width, height, x, y, colour1, colour2);
         return;
@@ -336,7 +349,7 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
     const QRgb clear = colour(colour2);
     // The same image in the same colours at the same place, with nothing drawn
     // over it since: the framebuffer already shows it.
-    const ImageMemo::Image image{target, ImageMemo::signature(data, width, height), set, clear};
+    const ImageMemo::Image image{target, data, size_t(width) * size_t((height + 7) / 8), set, clear};
     if (memo.shows(image))
         return;
     // Each image row is laid out once as a framebuffer row, then compared with

@@ -34,8 +34,7 @@ public:
 
     // DisplayPort back end, in panel coordinates.
     void fillPanelRect(int x, int y, int w, int h, uint16_t colour);
-    void drawPanelImage(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
-                        uint16_t colour2);
+    void drawPanelImage(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1, uint16_t colour2);
     void setBrightnessLevel(int8_t level);
     int8_t brightness() const { return brightnessLevel; }
 
@@ -51,12 +50,23 @@ public:
     // Called before the held panel buttons change: runs the ticks owed so far
     // and scans at 1 ms until the buttons are released and settled.
     void buttonsChanging();
+    // Ticks run so far (every systick counts).
+    quint64 tickCount() const { return ticks; }
+
+    // The monotonic clock the ticks follow, in milliseconds; the host's unless
+    // a test gives its own (before startController).
+    using Clock = qint64 (*)();
+    void setClock(Clock clock) { testClock = clock; }
 
     // Asks for one repaint of everything drawn since the last call.
     void flushRepaint();
 
     // The colour a panel pixel of RGB565 colour gets at a brightness level.
     static QRgb convertColour(uint16_t colour, int8_t level);
+
+signals:
+    // After every frame, once its drawing is done.
+    void frameDrawn();
 
 public slots:
     void systick();
@@ -80,11 +90,17 @@ private:
     const QRgb* solidRow(QRgb rgb, int length);
 
     QImage framebuffer;
+    QSize frameSize;  // the framebuffer's, at hand for every image drawn
     QTimer* frameTimer = nullptr;
     QTimer* tickTimer = nullptr;
     int8_t brightnessLevel = 32;
+    qint64 elapsedMs() const;
     QElapsedTimer clock;  // started with the timers
-    qint64 ticksRun = 0;
+    Clock testClock = nullptr;
+    qint64 clockStart = 0;
+    bool clockRunning = false;
+    qint64 ticksRun = 0;  // by the clock since the timers started
+    quint64 ticks = 0;
     static constexpr qint64 MaxOwedTicks = 10000;
     int overflows = 0;
     DirtyRegion dirty;  // changed since the last repaint request

@@ -2,11 +2,12 @@
 // settings file of the user's choice (the same INI form), or memory only.
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QMap>
 
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -28,17 +29,32 @@ public:
     void clear();
     QStringList allKeys() const;
 
-    // Writes what changed since the last call; false when it could not be
-    // written (the values stay in memory and the next sync tries again).
+    // Whether anything was written (set, removed, cleared) since the last sync.
+    bool changed() const { return dirty; }
+    // Writes what changed since the last successful sync; false when it could
+    // not be written (the values stay in memory and the next sync tries again).
     bool sync();
     // The file behind the store; empty for a store in memory.
     QString fileName() const;
-    // The backing QSettings; null for a store in memory.
+    // The backing QSettings; null for a store in memory. A sync after a failed
+    // one replaces it.
     QSettings* settings() const { return backing.get(); }
 
 private:
-    explicit SettingsStore(std::unique_ptr<QSettings> settings);
+    using Opener = std::function<std::unique_ptr<QSettings>()>;
+    explicit SettingsStore(Opener open);
+    void note(const QString& key, const QVariant& value);
 
+    Opener open;  // null for a store in memory
     std::unique_ptr<QSettings> backing;
     QMap<QString, QVariant> values;  // the store in memory
+    bool dirty = false;
+
+    // Written since the last successful sync (a null value: removed), and
+    // whether the store was cleared first: a QSettings keeps the first error
+    // it met for good, so after a failed sync the next one opens a fresh
+    // object and gives it these again.
+    QMap<QString, QVariant> unsaved;
+    bool unsavedClear = false;
+    bool failed = false;
 };

@@ -24,6 +24,8 @@ uint8_t validInput(uint8_t input) { return input < AudioInputSlots ? input : 0; 
 
 }  // namespace
 
+void audioReset() { audio = AudioState{}; }
+
 void audioInit()
 {
     audio = AudioState{};

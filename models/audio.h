@@ -88,6 +88,8 @@ struct AudioState {
     AudioData data;
 };
 
+// Power-on state: every field zero.
+void audioReset();
 void audioInit();
 void audioSave();
 void audioInitProcessor();

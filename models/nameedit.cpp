@@ -22,6 +22,8 @@ void encode() { codesToUtf8(editor.codes, editor.text, NameEditTextSize); }
 
 }  // namespace
 
+void nameEditReset() { editor = NameEditor{}; }
+
 void nameEditOpen(const char* source, uint8_t maxBytes, uint8_t maxChars)
 {
     int n = 0;

@@ -17,6 +17,8 @@ struct NameEditor {
     uint8_t maxChars;
 };
 
+// Power-on state: an empty editor.
+void nameEditReset();
 void nameEditOpen(const char* source, uint8_t maxBytes, uint8_t maxChars);
 void nameEditAdjust(int8_t delta);
 void nameEditAdd();

@@ -48,8 +48,16 @@ void drawWaterfall(const GeometrySet& g)
     spectrumUpdate(1, updateScale(g));
     const uint8_t rowHeight = g.waterfallRowHeight;
     const int16_t rows = bandsShown((ht + rowHeight - 1) / rowHeight);
+    // Band 0 is the bottom cell; cell i covers rows Ht - (i + 1) * rowHeight .. Ht - i * rowHeight - 1,
+    // the top one cut at row 0, so the waterfall fills the area and stays inside it.
     for (int16_t i = 0; i < rows; ++i) {
-        gfxFillRect(data.waterfallX, static_cast<int16_t>(ht - 1 - i * rowHeight), 1, rowHeight,
+        int16_t top = static_cast<int16_t>(ht - (i + 1) * rowHeight);
+        int16_t height = rowHeight;
+        if (top < 0) {
+            height = static_cast<int16_t>(height + top);
+            top = 0;
+        }
+        gfxFillRect(data.waterfallX, top, 1, height,
                     waterfallColour(static_cast<uint16_t>(bands[0].show[i] + bands[1].show[i])));
     }
 }
@@ -59,6 +67,13 @@ void drawWaterfall(const GeometrySet& g)
 SpectrumData& spectrumData() { return data; }
 
 const BandState& bandState(uint8_t channel) { return bands[channel > 1 ? 1 : channel]; }
+
+void spectrumReset()
+{
+    data = SpectrumData{};
+    for (BandState& b : bands)
+        b = BandState{};
+}
 
 void spectrumInit() { data.mode = static_cast<int16_t>(paramRead(ParamId::SpectrumMode)); }
 

@@ -28,6 +28,8 @@ struct BandState {
 
 SpectrumData& spectrumData();
 const BandState& bandState(uint8_t channel);
+// Power-on state: levels, bands and flags zero.
+void spectrumReset();
 void spectrumInit();
 void spectrumFeed();
 void spectrumUpdate(uint8_t channel, uint16_t scale);

@@ -119,6 +119,12 @@ void memWrite(const uint8_t* source, int n)
         memory.bytes[i] = source[i];
 }
 
+void stationsReset()
+{
+    memory = defaultBlock();
+    stations = {memory.bytes, nullptr, {}};
+}
+
 void stationsInit()
 {
     stations.list = memRead();

@@ -18,6 +18,8 @@ const uint8_t* memRead();
 void memErase();
 void memWrite(const uint8_t* source, int n);
 
+// Power-on state: the station memory holds the default list again.
+void stationsReset();
 void stationsInit();
 uint8_t stationCount();
 int8_t stationFind(uint16_t freq);

@@ -15,6 +15,8 @@ int32_t readSigned(uint16_t id) { return static_cast<int16_t>(paramRead(id)); }
 
 }  // namespace
 
+void tunerReset() { tuner = TunerState{}; }
+
 void tunerInit()
 {
     tuner = TunerState{};

@@ -60,6 +60,8 @@ struct TunerState {
     TunerStatus status;
 };
 
+// Power-on state: every field zero.
+void tunerReset();
 void tunerInit();
 void tunerSave();
 void tunerInitChip();

@@ -44,6 +44,8 @@ void drawTitle(const GeometrySet* g, uint8_t index)
 
 }  // namespace
 
+void audioScreenReset() { lastValue = 0; }
+
 void drawAudioParamScreen(bool fullRedraw, uint8_t index)
 {
     const GeometrySet* g = screenGeometry();

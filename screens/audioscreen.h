@@ -3,4 +3,6 @@
 #pragma once
 #include <cstdint>
 
+// Power-on state of what the screen remembers between frames.
+void audioScreenReset();
 void drawAudioParamScreen(bool fullRedraw, uint8_t index);

@@ -25,7 +25,8 @@ constexpr int32_t TimerViewMs = 60998;  // the sleep timer's last minute
 constexpr int8_t BrightnessMin = 1;
 constexpr int8_t BrightnessMax = 32;
 
-ScreenState state = {0, 0, 0, 0, {0, 0}, static_cast<uint8_t>(ViewMode::Spectrum)};
+constexpr ScreenState PowerOn = {0, 0, 0, 0, {0, 0}, static_cast<uint8_t>(ViewMode::Spectrum)};
+ScreenState state = PowerOn;
 const GeometrySet* geometry = nullptr;
 
 uint8_t v(ViewMode mode) { return static_cast<uint8_t>(mode); }
@@ -179,6 +180,15 @@ void loadBrightness()
 void saveWorkBrightness()
 {
     paramWrite(ParamId::BrightnessWork, static_cast<uint16_t>(static_cast<int16_t>(state.brightness[1])));
+}
+
+void screensReset()
+{
+    state = PowerOn;
+    geometry = nullptr;
+    timeScreenReset();
+    tunerScreenReset();
+    audioScreenReset();
 }
 
 void initDisplay()

@@ -37,6 +37,8 @@ void setBrightness(uint8_t index, int8_t value);
 void adjustBrightness(uint8_t index, int8_t delta);
 void loadBrightness();
 void saveWorkBrightness();
+// Power-on state of the screen manager and of what the screens remember between frames.
+void screensReset();
 void initDisplay();
 void clearArea();
 const GeometrySet* screenGeometry();

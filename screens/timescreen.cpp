@@ -48,6 +48,8 @@ Widths measure(const Font* font)
 
 }  // namespace
 
+void timeScreenReset() { lastWeekday = lastHours = lastMinutes = lastSeconds = 0; }
+
 void drawClockField(const ClockView& fields, uint8_t index)
 {
     if (index > ClockField::Weekday)

@@ -10,6 +10,8 @@ struct ClockView {
     int8_t editField;
 };
 
+// Power-on state of what the screens remember between frames.
+void timeScreenReset();
 void drawClockField(const ClockView& fields, uint8_t index);
 void drawTimeScreen();
 void drawTimerScreen(bool fullRedraw, int32_t remainingMs);

@@ -58,6 +58,14 @@ void drawFrequency(const GeometrySet* g, const TunerSettings& settings, uint16_t
 
 }  // namespace
 
+void tunerScreenReset()
+{
+    lastFreq = 0;
+    lastStereo = false;
+    lastForceMono = false;
+    lastRds = false;
+}
+
 void drawTunerScreen(bool fullRedraw)
 {
     const GeometrySet* g = screenGeometry();

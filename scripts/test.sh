@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build, then
-# the AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Installs what is missing, builds, and runs every test: the normal build with
+# Qt 5, the AddressSanitizer + UndefinedBehaviorSanitizer build, and the build
+# with Qt 6.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -16,3 +17,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPANORIN_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ctest --output-on-failure -j "$jobs")
+
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+cmake -S . -B build-qt6 -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPANORIN_QT=6 >/dev/null
+cmake --build build-qt6 -j "$jobs"
+(cd build-qt6 && ctest --output-on-failure -j "$jobs")

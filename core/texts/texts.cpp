@@ -6,7 +6,8 @@
 namespace {
 
 // English until the stored language is loaded.
-int32_t currentLanguage = -1;
+constexpr int32_t PowerOnLanguage = -1;
+int32_t currentLanguage = PowerOnLanguage;
 
 const char* const* const tables[Language::Count] = {
     TextsEnglish, TextsBelarusian, TextsRussian, TextsTurkish, TextsUkrainian,
@@ -18,6 +19,8 @@ void textLoadLanguage()
 {
     currentLanguage = static_cast<int16_t>(paramRead(ParamId::Language));
 }
+
+void textReset() { currentLanguage = PowerOnLanguage; }
 
 void textSetLanguage(int32_t language) { currentLanguage = language; }
 

@@ -28,6 +28,8 @@ enum : uint16_t {
 }
 
 void textLoadLanguage();
+// Power-on state: English until the stored language is loaded.
+void textReset();
 void textSetLanguage(int32_t language);
 int32_t textLanguage();
 // Never null: an id outside the tables or without any text gives "".

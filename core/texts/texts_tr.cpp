@@ -36,9 +36,9 @@ const char* const TextsTurkish[TextId::Count] = {
     // 82
     "Giriş 0", "Giriş 1", "Giriş 2", "Giriş 3", "Giriş 4", "Giriş 5", "Giriş 6", "Giriş 7",
     // 90
-    "Tuner Entegresi", "Bant", "Tarama Adımı", "Vurgu Giderme", "Kontrol Modu", "Zorunlu Mono",
-    "RDS Etkin", "Bas Güçlendirme", "Tuner Ses Ayarı", "Ekran Modu", "Bekleme Parlaklığı",
-    "Parlaklık", "Döndür", "Enkoder Çözünürlüğü",
+    "Tuner Entegresi", "Bant", "Tarama Adımı", "Vurgu Giderme", "Kontrol Modu", "Mono Zorla",
+    "RDS Etkin", "Bas Güçlendirme", "Tuner Ses Ayarı", "Spektrum Modu", "Bekleme Parlaklığı",
+    "Parlaklık", "Ekranı Döndür", "Enkoder Çözünürlüğü",
     // 104: remote-control functions
     "Bekleme Butonu", "Sessiz", "Ses Yükselt", "Ses Azalt", "Menü", "Sonraki Kanal",
     "Önceki Kanal",

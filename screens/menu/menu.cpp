@@ -218,6 +218,8 @@ void adjustValue(int c)
 
 }  // namespace
 
+void menuReset() { menu = MenuState{}; }
+
 void menuSelect(uint8_t id)
 {
     if (!validId(id))

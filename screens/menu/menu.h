@@ -26,6 +26,8 @@ struct MenuState {
     int8_t scroll;
 };
 
+// Power-on state: every field zero (the line count too, until the display starts).
+void menuReset();
 void menuSelect(uint8_t id);
 void menuAdjust(int16_t delta);
 int16_t menuValue(uint8_t id);

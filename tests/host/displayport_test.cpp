@@ -112,6 +112,40 @@ TEST_F(DisplayPortTest, BrightnessAppliesToNewDrawingOnly)
     EXPECT_EQ(at(12, 10), qRgb(255, 255, 255));
 }
 
+// The panel's dimmed colours are Qt 5.15's QColor::lighter, under every Qt:
+// the same as QColor for every colour at every level (checked where QColor is
+// Qt 5's), a digest of all of them (the same under Qt 6), and a few spelled out.
+TEST(ColourConversion, SameForEveryQtVersion)
+{
+    const bool qt5 = QT_VERSION_MAJOR == 5;
+    uint64_t digest = 0xcbf29ce484222325ull;
+    int differ = 0;
+    for (int level = -128; level <= 127; ++level)
+        for (uint32_t c = 0; c <= 0xFFFF; c += (level >= 1 && level <= 32) ? 1 : 7) {
+            const QRgb rgb = Panorin::convertColour(static_cast<uint16_t>(c), static_cast<int8_t>(level));
+            if (level >= 1 && level <= 32)
+                digest = (digest ^ rgb) * 0x100000001b3ull;
+            if (qt5) {
+                const int r5 = c >> 11, g6 = (c >> 5) & 0x3F, b5 = c & 0x1F;
+                const QColor widened((r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2));
+                differ += rgb != widened.lighter((level + 3) * 100 / 35).rgb();
+            }
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(digest, 0xc481b0c58f870b90ull) << std::hex << digest;
+    struct Case {
+        uint16_t colour;
+        int level;
+        QRgb rgb;
+    } cases[] = {
+        {0xFFFF, 3, 0xff2b2b2b}, {0xF800, 8, 0xff4f0000},  {0x8410, 16, 0xff474647},  {0x07E0, 24, 0xff00c600},
+        {0x001F, 1, 0xff00001c}, {0xFD20, 31, 0xfff8a100}, {0x0413, 6, 0xff002127}, {0x8410, 100, 0xffffffff},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Panorin::convertColour(c.colour, static_cast<int8_t>(c.level)), c.rgb)
+            << std::hex << c.colour << " level " << std::dec << c.level;
+}
+
 // Direct writes give the pixels a painter gives for every colour and level.
 TEST_F(DisplayPortTest, SamePixelsAsPaintingEachBlock)
 {

@@ -12,7 +12,6 @@
 #include "models/clock.h"
 #include "models/stations.h"
 #include "models/tuner.h"
-#include "golden.h"
 #include "panel.h"
 #include "panorin.h"
 #include "screens/manager.h"
@@ -64,22 +63,6 @@ TEST(Journey, StbyWakesWithThePowerSequenceAndSleepsAgain)
     EXPECT_EQ(stored(p, "0039").toInt(), 9950);
 }
 
-TEST(Journey, DialShowsTheVolumeUntilTheViewTimesOut)
-{
-    Panel p;
-    p.wake();
-    for (int i = 0; i < 12; ++i)
-        p.dial(-1);
-    EXPECT_EQ(getView(), ViewMode::AudioParam);
-    EXPECT_EQ(getViewParam(), 0);
-    EXPECT_EQ(audioState().data.params[0].value, -12);
-    EXPECT_TRUE(matchesGolden(p.image(), "journey-volume"));
-    p.run(4800);
-    EXPECT_EQ(getView(), ViewMode::AudioParam);
-    p.run(400);
-    EXPECT_EQ(getView(), ViewMode::Tuner);
-}
-
 TEST(Journey, InputsAndParameters)
 {
     Panel p({{ParamId::InputKind0 + 1, 7}});
@@ -110,23 +93,6 @@ TEST(Journey, InputsAndParameters)
     p.shortPress(Stby);
     EXPECT_EQ(stored(p, "0002").toInt(), 0);
     EXPECT_EQ(stored(p, "0019").toInt(), 1);
-}
-
-TEST(Journey, StationsModeHopsBetweenStoredStations)
-{
-    {
-        Panel p({{ParamId::TunerMode, 1}});
-        p.wake();
-        p.shortPress(Next);
-        EXPECT_EQ(tunerState().status.freq, 10040);
-        EXPECT_EQ(getView(), ViewMode::Tuner);
-        p.shortPress(Prev);
-        p.shortPress(Prev);
-        EXPECT_EQ(tunerState().status.freq, 9890);
-        EXPECT_TRUE(matchesGolden(p.image(), "journey-station-9890"));
-        p.shortPress(Stby);
-        EXPECT_EQ(stored(p, "0039").toInt(), 9890);
-    }
 }
 
 TEST(Journey, GridModeWrapsAtTheBandEdge)
@@ -184,8 +150,6 @@ TEST(Journey, RenameSaveCancelAndDeleteAStation)
     p.longPress(Back);
     EXPECT_EQ(stationFind(9950), -1);
     EXPECT_EQ(stationCount(), 22);
-    p.frames(3);
-    EXPECT_TRUE(matchesGolden(p.image(), "journey-station-deleted"));
 }
 
 TEST(Journey, LanguageChangeRedrawsTheMenuAndSurvivesARestart)
@@ -206,7 +170,6 @@ TEST(Journey, LanguageChangeRedrawsTheMenuAndSurvivesARestart)
         EXPECT_EQ(textLanguage(), Language::Ukrainian);
         EXPECT_EQ(stored(p, "0080").toInt(), 4);
         p.frames(2);
-        EXPECT_TRUE(matchesGolden(p.image(), "journey-menu-ukrainian"));
         p.shortPress(Back);  // at the top: back to stand-by
         EXPECT_EQ(getView(), ViewMode::Standby);
         p.window().settingsStore()->sync();

@@ -4,19 +4,39 @@
 #include <QMetaObject>
 
 #include "amp.h"
-#include "settingsstore.h"
 #include "core/commands.h"
+#include "core/controller.h"
 #include "core/params.h"
 #include "core/platform.h"
+#include "core/remote.h"
 #include "panorin.h"
+#include "remote.h"
+#include "settingsstore.h"
 
 namespace panel {
 
-Panel::Panel(Settings settings, int64_t time, unsigned seed, bool keepStore) : start(time)
+void resetController()
 {
-    platformSetTime(time);
+    controllerReset();
+    remoteAttach(nullptr);  // the host's receiver is the host's own
+}
+
+Panel::Panel(Settings settings, int64_t time, unsigned seed, bool keepStore) : startTime(time)
+{
+    start(SettingsStore::desktop(), settings, seed, keepStore);
+}
+
+Panel::Panel(std::unique_ptr<SettingsStore> store) : startTime(FixedTime)
+{
+    start(std::move(store), {}, 1, true);
+}
+
+void Panel::start(std::unique_ptr<SettingsStore> store, const Settings& settings, unsigned seed, bool keepStore)
+{
+    resetController();
+    platformSetTime(startTime);
     platformSeed(seed);
-    amp = std::make_unique<Amp>();
+    amp = std::make_unique<Amp>(std::move(store));
     amp->show();
     if (!keepStore)
         amp->settingsStore()->clear();
@@ -41,7 +61,7 @@ void Panel::run(int ms)
         display().systick();
         ++elapsed;
         if (elapsed % 40 == 0) {
-            platformSetTime(start + elapsed / 1000);
+            platformSetTime(startTime + elapsed / 1000);
             display().drawscreen();
         }
     }
@@ -71,6 +91,13 @@ void Panel::remoteKey(int index)
 {
     postCommand(static_cast<uint8_t>(CommandKind::RemoteKey), static_cast<int16_t>(index));
     frames(2);
+}
+
+void Panel::holdRemote(int index, int ms)
+{
+    amp->remote()->press(index);
+    run(ms);
+    amp->remote()->release(index);
 }
 
 void Panel::wake()

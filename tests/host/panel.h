@@ -12,6 +12,7 @@
 
 class Amp;
 class Panorin;
+class SettingsStore;
 
 namespace panel {
 
@@ -20,12 +21,18 @@ constexpr int64_t FixedTime = 1773481267;
 
 enum Button { Stby = 0, In = 1, Back = 2, Prev = 3, Next = 4, More = 5 };
 
+// Puts the Controller back in its power-on state with no remote attached, so that
+// the tests of one binary do not see each other's panels.
+void resetController();
+
 class Panel {
 public:
     using Settings = std::vector<std::pair<uint16_t, int>>;
-    // Empties the settings store (unless keepStore), stores the settings, then
-    // runs the Controller's start-up.
+    // Resets the Controller, empties the settings store (unless keepStore),
+    // stores the settings, then runs the Controller's start-up.
     explicit Panel(Settings settings = {}, int64_t time = FixedTime, unsigned seed = 1, bool keepStore = false);
+    // The same with the window's values in the given store, used as it is.
+    explicit Panel(std::unique_ptr<SettingsStore> store);
     ~Panel();
 
     Amp& window() { return *amp; }
@@ -41,8 +48,11 @@ public:
     void longPress(int button) { hold(button, 700); frames(2); }
     // Turns the dial by one signal in the given direction and lets a frame pass.
     void dial(int direction);
-    // Posts a remote key as the host would (no receiver is attached) and lets two frames pass.
+    // Posts a remote key's command straight into the Controller's mailbox,
+    // past the receiver, and lets two frames pass.
     void remoteKey(int index);
+    // Holds remote key 0..40 for ms milliseconds on the window's remote control.
+    void holdRemote(int index, int ms);
     // Leaves stand-by and waits until the power sequence and the time view are over.
     void wake();
 
@@ -50,8 +60,10 @@ public:
     int64_t elapsedMs() const { return elapsed; }
 
 private:
+    void start(std::unique_ptr<SettingsStore> store, const Settings& settings, unsigned seed, bool keepStore);
+
     std::unique_ptr<Amp> amp;
-    int64_t start;
+    int64_t startTime;
     int64_t elapsed = 0;
 };
 

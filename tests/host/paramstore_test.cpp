@@ -10,9 +10,17 @@
 
 namespace {
 
+// The desktop store is one file for the whole test binary: each test starts
+// and leaves it empty.
 struct ParamStoreTest : ::testing::Test {
     Amp window;
     SettingsStore& settings() { return *window.settingsStore(); }
+    void SetUp() override { settings().clear(); }
+    void TearDown() override
+    {
+        settings().clear();
+        settings().sync();
+    }
 };
 
 TEST_F(ParamStoreTest, SettingsLiveUnderTheOrganizationAndApplication)
@@ -72,23 +80,19 @@ TEST(ParamStoreChild, ReadsWhatTheParentWrote)
 {
     const char* expected = getenv("PANORIN_EXPECT_VOLUME");
     if (!expected)
-        GTEST_SKIP() << "runs only as the second process of the next test";
+        GTEST_SKIP() << "runs only as the second process of ValueSurvivesIntoASecondProcess";
     Amp window;
     EXPECT_EQ(static_cast<int16_t>(paramRead(32)), atoi(expected));
 }
 
-TEST(ParamStoreRestart, ValueSurvivesIntoASecondProcess)
+TEST_F(ParamStoreTest, ValueSurvivesIntoASecondProcess)
 {
-    QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
-    {
-        Amp window;
-        paramWrite(32, static_cast<uint16_t>(-37));
-        window.settingsStore()->sync();
-    }
+    // The child reads the desktop store of this process's configuration folder.
+    paramWrite(32, static_cast<uint16_t>(-37));
+    ASSERT_TRUE(settings().sync());
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PANORIN_TEST_CONFIG", dir.path());
+    env.insert("PANORIN_TEST_CONFIG", qEnvironmentVariable("XDG_CONFIG_HOME"));
     env.insert("PANORIN_EXPECT_VOLUME", "-37");
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),

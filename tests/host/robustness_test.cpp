@@ -18,6 +18,7 @@
 #include "models/stations.h"
 #include "panel.h"
 #include "panorin.h"
+#include "remote.h"
 #include "screens/manager.h"
 #include "screens/menu/menu.h"
 
@@ -100,6 +101,7 @@ TEST_P(RandomWalk, AnHourOfRandomUseKeepsEveryInvariant)
     std::mt19937 rng(GetParam());
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     Panel p({}, FixedTime, GetParam());
+    p.window().remote()->programAll();
     ASSERT_TRUE(runChecked(p, 200));
     while (p.elapsedMs() < total) {
         switch (pick(0, 9)) {
@@ -133,9 +135,16 @@ TEST_P(RandomWalk, AnHourOfRandomUseKeepsEveryInvariant)
                 d->setValue(pick(0, 99));
             break;
         }
-        case 7:  // a remote key, as the host would post it
+        case 7:  // a remote key's command, straight into the mailbox
             postCommand(static_cast<uint8_t>(CommandKind::RemoteKey), static_cast<int16_t>(pick(0, 41)));
             break;
+        case 8: {  // a remote key held on the remote control, tapped to held
+            const int key = pick(0, 40);
+            p.window().remote()->press(key);
+            ASSERT_TRUE(runChecked(p, pick(0, 1) ? pick(20, 300) : pick(300, 2500)));
+            p.window().remote()->release(key);
+            break;
+        }
         default:
             break;
         }

@@ -8,14 +8,18 @@
 
 #include "amp.h"
 #include "core/input.h"
+#include "panel.h"
 #include "panorin.h"
 #include "screens/manager.h"
+#include "settingsstore.h"
 
 namespace {
 
 TEST(Timers, TicksFollowTheHostClockAndButtonsScanAtOneMillisecond)
 {
+    panel::resetController();
     Amp window;
+    window.settingsStore()->clear();
     window.show();
     Panorin& display = *window.ui().panorin;
     display.startController();

@@ -7,13 +7,18 @@
 
 #include "amp.h"
 #include "core/commands.h"
+#include "panel.h"
 #include "panorin.h"
 
 namespace {
 
 struct WindowTest : ::testing::Test {
     Amp window;
-    void SetUp() override { window.show(); }
+    void SetUp() override
+    {
+        panel::resetController();  // no pending dial step from another test
+        window.show();
+    }
     QString message() { return window.statusBar()->currentMessage(); }
     QPushButton* btn(int n)
     {
@@ -89,9 +94,9 @@ TEST_F(WindowTest, DigitKeysActAsButtonsAndOtherKeysDoNothing)
         EXPECT_EQ(window.buttons(), 0);
         QTest::keyRelease(&window, key);
     }
-    // The keypad digit counts as the same key.
+    // The keypad's digits are the remote's.
     QTest::keyPress(&window, Qt::Key_3, Qt::KeypadModifier);
-    EXPECT_EQ(window.buttons(), 0x04);
+    EXPECT_EQ(window.buttons(), 0);
     QTest::keyRelease(&window, Qt::Key_3, Qt::KeypadModifier);
 }
 

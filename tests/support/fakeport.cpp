@@ -1,7 +1,10 @@
 #include "tests/support/fakeport.h"
 
+#include "core/controller.h"
 #include "core/displayport.h"
 #include "core/params.h"
+#include "core/platform.h"
+#include "core/remote.h"
 #include "gfx/data/geometry.h"
 
 namespace fake {
@@ -52,6 +55,18 @@ void reset()
     buttons = 0;
     settings.clear();
     writeLog.clear();
+}
+
+void resetAll()
+{
+    reset();
+    recording = true;
+    controllerReset();
+    remoteAttach(nullptr);
+    platformSetTime(-1);
+    platformSeed(1);
+    platformSetClockKeeper(nullptr);
+    platformSetClockOffset(0);
 }
 
 std::vector<Call>& calls() { return log; }

@@ -20,6 +20,11 @@ constexpr uint16_t Unset = 0xF81F;  // a panel pixel nobody drew (magenta)
 
 // Clears the panel (to Unset), the call log, the store, the buttons and the brightness.
 void reset();
+// A fresh start for a test: reset(), every Controller record at its power-on state
+// (controllerReset), no remote receiver, and the platform layer on the host clock with seed
+// 1 and no clock offset. Each fixture calls it first, so that one binary runs every test as
+// if each had the process to itself.
+void resetAll();
 std::vector<Call>& calls();
 // Stops (or resumes) logging calls; the panel is still drawn.
 void setRecording(bool on);

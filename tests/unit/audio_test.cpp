@@ -6,6 +6,7 @@
 #include "core/params.h"
 #include "models/audio.h"
 #include "tests/support/fakeport.h"
+#include "tests/support/poweron.h"
 
 namespace {
 
@@ -46,7 +47,9 @@ AudioData& data() { return audioState().data; }
 
 }  // namespace
 
-TEST(Audio, InitLoadsStoredValues)
+using Audio = PowerOnTest;
+
+TEST_F(Audio, InitLoadsStoredValues)
 {
     fake::reset();
     fake::store()[ParamId::AudioProc] = 0xFFFF;
@@ -74,7 +77,7 @@ TEST(Audio, InitLoadsStoredValues)
         EXPECT_EQ(p.range, nullptr);
 }
 
-TEST(Audio, StoredInputOutsideTheSlotsSelectsInputZero)
+TEST_F(Audio, StoredInputOutsideTheSlotsSelectsInputZero)
 {
     struct Case { uint16_t stored; uint8_t input; } cases[] = {
         {9, 0}, {8, 0}, {0xFF, 0}, {7, 7}, {0x0103, 3},
@@ -92,7 +95,7 @@ TEST(Audio, StoredInputOutsideTheSlotsSelectsInputZero)
     }
 }
 
-TEST(Audio, ProcessorsWithoutDriverChangeNothing)
+TEST_F(Audio, ProcessorsWithoutDriverChangeNothing)
 {
     for (int32_t processor : std::vector<int32_t>{AudioProcessor::None, AudioProcessor::TDA7439, AudioProcessor::TDA7418, 6, -1}) {
         fake::reset();
@@ -122,7 +125,7 @@ TEST(Audio, ProcessorsWithoutDriverChangeNothing)
     }
 }
 
-TEST(Audio, TestProcessorInstallsSharedRanges)
+TEST_F(Audio, TestProcessorInstallsSharedRanges)
 {
     fake::reset();
     wake();
@@ -145,7 +148,7 @@ TEST(Audio, TestProcessorInstallsSharedRanges)
     }
 }
 
-TEST(Audio, SetParamClampsToTheTestRanges)
+TEST_F(Audio, SetParamClampsToTheTestRanges)
 {
     struct Case { uint8_t index; int8_t value; int8_t expected; } cases[] = {
         {AudioParamIndex::Bass, 20, 7},       {AudioParamIndex::Treble, -8, -7},
@@ -170,7 +173,7 @@ TEST(Audio, SetParamClampsToTheTestRanges)
     }
 }
 
-TEST(Audio, IndexAboveNineIsIgnored)
+TEST_F(Audio, IndexAboveNineIsIgnored)
 {
     fake::reset();
     wake();
@@ -184,7 +187,7 @@ TEST(Audio, IndexAboveNineIsIgnored)
         EXPECT_EQ(data().params[i].value, before.params[i].value);
 }
 
-TEST(Audio, VolumeStepsDownToItsMinimumAndStops)
+TEST_F(Audio, VolumeStepsDownToItsMinimumAndStops)
 {
     fake::reset();
     fake::store()[ParamId::Volume] = static_cast<uint16_t>(-75);
@@ -196,7 +199,7 @@ TEST(Audio, VolumeStepsDownToItsMinimumAndStops)
     EXPECT_EQ(data().params[AudioParamIndex::Volume].value, -78);
 }
 
-TEST(Audio, GainChangeIsStoredAsTheInputsGain)
+TEST_F(Audio, GainChangeIsStoredAsTheInputsGain)
 {
     fake::reset();
     fake::store()[ParamId::AudioInput] = 1;
@@ -210,7 +213,7 @@ TEST(Audio, GainChangeIsStoredAsTheInputsGain)
     EXPECT_EQ(fake::store()[ParamId::InputGain0 + 1], 15);
 }
 
-TEST(Audio, OutOfRangeStoredVolumeIsClampedOnlyOnWake)
+TEST_F(Audio, OutOfRangeStoredVolumeIsClampedOnlyOnWake)
 {
     fake::reset();
     fake::store()[ParamId::Volume] = 5;
@@ -222,7 +225,7 @@ TEST(Audio, OutOfRangeStoredVolumeIsClampedOnlyOnWake)
     EXPECT_EQ(data().params[AudioParamIndex::Volume].value, 0);
 }
 
-TEST(Audio, SelectingAnInput)
+TEST_F(Audio, SelectingAnInput)
 {
     struct Case { uint8_t input; uint8_t selected; int8_t gain; } cases[] = {
         {3, 3, 6}, {4, 0, 2}, {200, 0, 2}, {1, 1, 15},  // input 1 stores 20: clamped
@@ -246,7 +249,7 @@ TEST(Audio, SelectingAnInput)
     }
 }
 
-TEST(Audio, StandbyMutesThenSavesInOrder)
+TEST_F(Audio, StandbyMutesThenSavesInOrder)
 {
     fake::reset();
     fake::store()[ParamId::AudioInput] = 3;
@@ -273,7 +276,7 @@ TEST(Audio, StandbyMutesThenSavesInOrder)
     EXPECT_EQ(hookLog, (std::vector<std::string>{"mute 1", "power 0"}));
 }
 
-TEST(Audio, WakeClearsMuteAndResendsEverything)
+TEST_F(Audio, WakeClearsMuteAndResendsEverything)
 {
     fake::reset();
     fake::store()[ParamId::AudioInput] = 1;
@@ -296,7 +299,7 @@ TEST(Audio, WakeClearsMuteAndResendsEverything)
     EXPECT_TRUE(fake::writes().empty());
 }
 
-TEST(Audio, FeatureSettersStoreAndCallTheirHook)
+TEST_F(Audio, FeatureSettersStoreAndCallTheirHook)
 {
     fake::reset();
     audioInit();

@@ -23,7 +23,7 @@ class AudioScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fake::reset();
+        fake::resetAll();
         platformSeed(1);
         initDisplay();
         g = screenGeometry();

@@ -1,13 +1,61 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "core/platform.h"
 #include "models/clock.h"
+#include "tests/support/poweron.h"
 
 namespace {
 
 constexpr int64_t Epoch2000 = 946684800;  // 2000-01-01 00:00:00 UTC in Unix seconds
+constexpr int64_t HostTime = 1773481267;  // 2026-03-14 (a Saturday) 09:41:07 UTC
+
+// Each test starts from power-on with the host's clock fixed.
+class FixedHostTime : public PowerOnTest {
+protected:
+    void SetUp() override
+    {
+        PowerOnTest::SetUp();
+        platformSetTime(HostTime);
+    }
+    void TearDown() override { platformSetTime(-1); }
+};
+
+using ClockCounter = FixedHostTime;
+using ClockDaysInMonth = FixedHostTime;
+using ClockSetField = FixedHostTime;
+using ClockAdjustField = FixedHostTime;
+using ClockEnterDigit = FixedHostTime;
+using ClockEditField = FixedHostTime;
+using ClockRead = FixedHostTime;
+using ClockOffset = FixedHostTime;
+
+// The host's local time at t as counter fields.
+ClockFields local(int64_t t)
+{
+    time_t tt = static_cast<time_t>(t);
+    struct tm l;
+    localtime_r(&tt, &l);
+    ClockFields f = {};
+    f.year = static_cast<int8_t>(l.tm_year - 100);
+    f.month = static_cast<int8_t>(l.tm_mon + 1);
+    f.day = static_cast<int8_t>(l.tm_mday);
+    f.hour = static_cast<int8_t>(l.tm_hour);
+    f.minute = static_cast<int8_t>(l.tm_min);
+    f.second = static_cast<int8_t>(l.tm_sec);
+    f.weekday = static_cast<int8_t>(l.tm_wday);
+    return f;
+}
+
+ClockFields shown()
+{
+    ClockFields f;
+    clockRead(f);
+    return f;
+}
 
 ClockFields fields(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
@@ -45,15 +93,23 @@ ClockFields now()
 
 }  // namespace
 
-TEST(ClockCounter, StartsAtMidnightOnSaturdayFirstJanuary2000)
+TEST_F(ClockCounter, ZeroIsMidnightOnSaturdayFirstJanuary2000)
 {
-    EXPECT_EQ(clockCounter(), 0u);
-    ClockFields f = now();
+    ClockFields f;
+    clockFromCounter(0, f);
     EXPECT_TRUE(sameDate(f, 0, 1, 1, 0, 0, 0));
     EXPECT_EQ(f.weekday, 6);
 }
 
-TEST(ClockCounter, AgreesWithTheCalendarOnEveryDayOf2000To2099)
+TEST_F(ClockCounter, UnsetIsTheHostsLocalTime)
+{
+    EXPECT_EQ(clockOffset(), 0);
+    EXPECT_EQ(clockCounter(), clockToCounter(local(HostTime)));
+    platformSetTime(HostTime + 61);
+    EXPECT_EQ(clockCounter(), clockToCounter(local(HostTime)) + 61);
+}
+
+TEST_F(ClockCounter, AgreesWithTheCalendarOnEveryDayOf2000To2099)
 {
     const uint32_t lastDay = static_cast<uint32_t>(clockToCounter(fields(99, 12, 31)) / 86400);
     ASSERT_EQ(lastDay, 36524u);
@@ -74,7 +130,7 @@ TEST(ClockCounter, AgreesWithTheCalendarOnEveryDayOf2000To2099)
     }
 }
 
-TEST(ClockCounter, WeekdayFollowsTheDate)
+TEST_F(ClockCounter, WeekdayFollowsTheDate)
 {
     ClockFields f;
     clockFromCounter(clockToCounter(fields(30, 2, 28)), f);
@@ -83,7 +139,7 @@ TEST(ClockCounter, WeekdayFollowsTheDate)
     EXPECT_EQ(f.weekday, 4);
 }
 
-TEST(ClockCounter, DayBeyondTheMonthCountsIntoTheNext)
+TEST_F(ClockCounter, DayBeyondTheMonthCountsIntoTheNext)
 {
     ClockFields f;
     clockFromCounter(clockToCounter(fields(23, 2, 31)), f);
@@ -92,7 +148,7 @@ TEST(ClockCounter, DayBeyondTheMonthCountsIntoTheNext)
     EXPECT_TRUE(sameDate(f, 24, 3, 2, 0, 0, 0));
 }
 
-TEST(ClockDaysInMonth, FollowsTheCalendarAndGivesAMonthOutsideTheYear31Days)
+TEST_F(ClockDaysInMonth, FollowsTheCalendarAndGivesAMonthOutsideTheYear31Days)
 {
     const int days[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     for (int m = 1; m <= 12; ++m)
@@ -103,7 +159,7 @@ TEST(ClockDaysInMonth, FollowsTheCalendarAndGivesAMonthOutsideTheYear31Days)
         EXPECT_EQ(daysInMonth(static_cast<int8_t>(m), 23), 31) << "month " << m;
 }
 
-TEST(ClockSetField, WrapsToTheOppositeLimit)
+TEST_F(ClockSetField, WrapsToTheOppositeLimit)
 {
     struct Case {
         int year, month, day;
@@ -135,7 +191,7 @@ TEST(ClockSetField, WrapsToTheOppositeLimit)
     }
 }
 
-TEST(ClockSetField, SecondsAlwaysBecomeZeroAndTheWeekdayCannotBeSet)
+TEST_F(ClockSetField, SecondsAlwaysBecomeZeroAndTheWeekdayCannotBeSet)
 {
     for (int value : {0, 1, 30, 59, -1, 127}) {
         setClock(23, 5, 10, 12, 30, 45);
@@ -151,7 +207,7 @@ TEST(ClockSetField, SecondsAlwaysBecomeZeroAndTheWeekdayCannotBeSet)
     EXPECT_EQ(clockCounter(), before);
 }
 
-TEST(ClockSetField, IgnoresAFieldOutsideTheClock)
+TEST_F(ClockSetField, IgnoresAFieldOutsideTheClock)
 {
     setClock(23, 5, 10, 12, 30, 45);
     const uint32_t before = clockCounter();
@@ -163,7 +219,7 @@ TEST(ClockSetField, IgnoresAFieldOutsideTheClock)
     EXPECT_EQ(clockCounter(), before);
 }
 
-TEST(ClockAdjustField, StepsWithWrapAround)
+TEST_F(ClockAdjustField, StepsWithWrapAround)
 {
     setClock(23, 5, 10, 12, 58, 0);
     const int upward[] = {59, 0, 1};
@@ -189,7 +245,7 @@ TEST(ClockAdjustField, StepsWithWrapAround)
     EXPECT_EQ(now().month, 1);  // 15 is above 12, so the lower limit
 }
 
-TEST(ClockEnterDigit, TwoDigitsMakeAValueAndTooLargeTensAreDropped)
+TEST_F(ClockEnterDigit, TwoDigitsMakeAValueAndTooLargeTensAreDropped)
 {
     setClock(23, 5, 10, 12, 0, 0);
     clockEnterDigit(ClockField::Hour, 2);
@@ -214,7 +270,7 @@ TEST(ClockEnterDigit, TwoDigitsMakeAValueAndTooLargeTensAreDropped)
     EXPECT_EQ(now().year, 34);
 }
 
-TEST(ClockEditField, StartsAtNoneAndCyclesThroughSevenPositions)
+TEST_F(ClockEditField, StartsAtNoneAndCyclesThroughSevenPositions)
 {
     EXPECT_EQ(clockEditField(), ClockField::None);
     clockMoveEditField(1);
@@ -236,7 +292,7 @@ TEST(ClockEditField, StartsAtNoneAndCyclesThroughSevenPositions)
     EXPECT_EQ(clockEditField(), 6);
 }
 
-TEST(ClockRead, TakesTheHostLocalTime)
+TEST_F(ClockRead, TakesTheHostLocalTime)
 {
     struct tm t = {};
     t.tm_year = 123;
@@ -250,5 +306,93 @@ TEST(ClockRead, TakesTheHostLocalTime)
     clockRead(f);
     EXPECT_TRUE(sameDate(f, 23, 12, 25, 13, 45, 30));
     EXPECT_EQ(f.weekday, 1);  // Monday
-    EXPECT_EQ(clockCounter(), 0u);  // reading leaves the counter alone
+    EXPECT_EQ(clockOffset(), 0);  // reading leaves the clock alone
+}
+
+TEST_F(ClockRead, ShowsTheSetTimeAndRunsOnFromIt)
+{
+    setClock(31, 7, 4, 22, 15, 0);  // 2031-07-04, a Friday
+    ClockFields f = shown();
+    EXPECT_TRUE(sameDate(f, 31, 7, 4, 22, 15, 0));
+    EXPECT_EQ(f.weekday, 5);
+    platformSetTime(HostTime + 3725);  // 1 h 2 min 5 s later
+    f = shown();
+    EXPECT_TRUE(sameDate(f, 31, 7, 4, 23, 17, 5));
+    platformSetTime(HostTime + 7200);  // past midnight: the next day
+    f = shown();
+    EXPECT_TRUE(sameDate(f, 31, 7, 5, 0, 15, 0));
+    EXPECT_EQ(f.weekday, 6);
+}
+
+TEST_F(ClockSetField, StartsFromTheTimeShown)
+{
+    const ClockFields host = local(HostTime);
+    clockAdjustField(ClockField::Hour, 1);
+    EXPECT_TRUE(sameDate(shown(), host.year, host.month, host.day, host.hour + 1, host.minute, host.second));
+    clockSetField(ClockField::Year, 30);
+    EXPECT_TRUE(sameDate(shown(), 30, host.month, host.day, host.hour + 1, host.minute, host.second));
+    ClockFields set = host;
+    set.hour = static_cast<int8_t>(host.hour + 1);
+    set.year = 30;
+    EXPECT_EQ(clockOffset(), static_cast<int64_t>(clockToCounter(set)) - clockToCounter(host));
+    platformSetTime(HostTime + 10);  // the set clock runs on with the host
+    EXPECT_TRUE(sameDate(shown(), 30, host.month, host.day, host.hour + 1, host.minute, host.second + 10));
+}
+
+TEST_F(ClockOffset, IsKeptByThePlatformAndTakenAtStart)
+{
+    setClock(40, 2, 29, 6, 30, 0);
+    EXPECT_EQ(platformClockOffset(), clockOffset());
+    EXPECT_NE(clockOffset(), 0);
+    clockReset();  // power cut: the Controller forgets, the battery-backed clock does not
+    EXPECT_TRUE(sameDate(shown(), local(HostTime).year, local(HostTime).month, local(HostTime).day,
+                         local(HostTime).hour, local(HostTime).minute, local(HostTime).second));
+    platformSetTime(HostTime + 90);
+    clockInit();
+    EXPECT_TRUE(sameDate(shown(), 40, 2, 29, 6, 31, 30));
+}
+
+TEST_F(ClockOffset, OneOutsideTheCountersSpanCountsAsNone)
+{
+    const int64_t span = ClockLastCounter;
+    for (int64_t bad : {span + 1, -span - 1, INT64_MAX, INT64_MIN, int64_t{1} << 40}) {
+        platformSetClockOffset(bad);
+        clockInit();
+        EXPECT_EQ(clockOffset(), 0) << bad;
+        EXPECT_EQ(clockCounter(), clockToCounter(local(HostTime))) << bad;
+    }
+    platformSetClockOffset(-span);  // the largest that counts
+    clockInit();
+    EXPECT_EQ(clockOffset(), -span);
+}
+
+TEST_F(ClockRead, SetTimeOutsideTheCountersYearsShowsTheHostTime)
+{
+    // 2026 moved back 30 years is 1996, which the counter cannot hold: the host's time shows.
+    platformSetClockOffset(-30 * 36525 / 100 * 86400);
+    clockInit();
+    const ClockFields host = local(HostTime);
+    EXPECT_TRUE(sameDate(shown(), host.year, host.month, host.day, host.hour, host.minute, host.second));
+}
+
+// The offset is one of wall-clock time: a clock set across a change of daylight-saving time
+// shows what was set, and keeps doing so.
+TEST_F(ClockSetField, AcrossDaylightSavingTheSetHourStays)
+{
+    const char* old = getenv("TZ");
+    const std::string saved = old ? old : "";
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    // 2026-03-14 10:41:07 CET; set the month to July (CEST).
+    clockSetField(ClockField::Month, 7);
+    ClockFields f = shown();
+    EXPECT_TRUE(sameDate(f, 26, 7, 14, 10, 41, 7));
+    platformSetTime(HostTime + 60);
+    f = shown();
+    EXPECT_TRUE(sameDate(f, 26, 7, 14, 10, 42, 7));
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }

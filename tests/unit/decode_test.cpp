@@ -61,7 +61,7 @@ class Decode : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fake::reset();
+        fake::resetAll();
         remote = {false, 0, -1};
         remoteAttach(&FakeReceiver);
         // No timer command unless a test starts a countdown.

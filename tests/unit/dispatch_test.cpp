@@ -8,6 +8,7 @@
 #include "core/hwhooks.h"
 #include "core/input.h"
 #include "core/params.h"
+#include "core/platform.h"
 #include "models/audio.h"
 #include "models/clock.h"
 #include "models/nameedit.h"
@@ -17,6 +18,7 @@
 #include "screens/manager.h"
 #include "screens/menu/menu.h"
 #include "tests/support/fakeport.h"
+#include "tests/support/poweron.h"
 
 namespace {
 
@@ -24,9 +26,11 @@ class Dispatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fake::reset();
+        fake::resetAll();
+        platformSetTime(1773481267);  // the clock is set in some tests: no second may tick meanwhile
         controllerStart();
     }
+    void TearDown() override { platformSetTime(-1); }
 
     static void run(CommandKind kind, int16_t value = 0)
     {
@@ -451,7 +455,9 @@ TEST_F(Dispatch, MuteAndKindsWithoutAction)
     expectSameAudio(before, audioState().data);
 }
 
-TEST(HardwareHooks, SettingsOfTheHardwareLayer)
+using HardwareHooks = PowerOnTest;
+
+TEST_F(HardwareHooks, SettingsOfTheHardwareLayer)
 {
     fake::reset();
     EXPECT_EQ(pinsConfigRead(), 1);
@@ -459,6 +465,14 @@ TEST(HardwareHooks, SettingsOfTheHardwareLayer)
     EXPECT_EQ(pinsConfigRead(), 0);
     pinsConfigWrite(true);
     EXPECT_EQ(pinsConfigRead(), 1);
+    // The start takes the stored option (ParamId 69, not 0 is on; nothing stored is 0).
+    pinsConfigInit();
+    EXPECT_EQ(pinsConfigRead(), 0);
+    for (uint16_t stored : {1, 0, 2, 0x8001, 0xFFFF}) {
+        fake::store()[ParamId::MuteStbyPins] = stored;
+        pinsConfigInit();
+        EXPECT_EQ(pinsConfigRead(), stored != 0 ? 1 : 0) << stored;
+    }
 
     fake::store()[ParamId::RemoteCode0 + 5] = 0x1234;
     fake::store()[ParamId::RemoteCode40] = 0xFF00;

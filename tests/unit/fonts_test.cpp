@@ -1,6 +1,8 @@
 // The generated fonts and icon sets against the metrics the screens rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bitset>
 #include <set>
 #include <string>
 #include <vector>
@@ -351,8 +353,7 @@ TEST(Icons, NumbersSizesAndEncoding)
             EXPECT_GT(p.ink(), p.width * p.height / 2);
             EXPECT_LT(p.ink(), p.width * p.height * 9 / 10);
         }
-        // Pictures fill their square without being blank or solid, and no two are alike.
-        std::set<std::vector<bool>> seen;
+        // Pictures fill their square without being blank or solid.
         for (int i = 4; i < 36; ++i) {
             const Pixels p = pixels(*set.entries[i].glyph);
             SCOPED_TRACE(testing::Message() << "icon 0x" << std::hex << set.entries[i].code);
@@ -360,8 +361,104 @@ TEST(Icons, NumbersSizesAndEncoding)
             EXPECT_EQ(p.height, size.square);
             EXPECT_GT(p.ink(), size.square * size.square / 10);
             EXPECT_LT(p.ink(), size.square * size.square * 3 / 4);
-            EXPECT_TRUE(seen.insert(p.on).second);
         }
+    }
+}
+
+// Share of the combined ink that two pictures do not have in common, at the
+// best of every shift of up to two grid units (1/12 of the square) between them.
+// Rows are bit masks, bit x for column x.
+double difference(const Pixels& a, const Pixels& b)
+{
+    auto rows = [](const Pixels& p) {
+        std::vector<uint64_t> out(size_t(p.height), 0);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                out[size_t(y)] |= uint64_t(p.at(x, y)) << x;
+        return out;
+    };
+    const std::vector<uint64_t> ra = rows(a), rb = rows(b);
+    const uint64_t inside = a.width >= 64 ? ~uint64_t(0) : (uint64_t(1) << a.width) - 1;
+    const int reach = a.width / 12;
+    double best = 1;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            size_t differ = 0, either = 0;
+            for (int y = 0; y < a.height; ++y) {
+                const int by = y + dy;
+                const uint64_t row = by >= 0 && by < b.height ? rb[size_t(by)] : 0;
+                const uint64_t shifted = (dx >= 0 ? row >> dx : row << -dx) & inside;
+                differ += std::bitset<64>(ra[size_t(y)] ^ shifted).count();
+                either += std::bitset<64>(ra[size_t(y)] | shifted).count();
+            }
+            if (either > 0)
+                best = std::min(best, double(differ) / double(either));
+        }
+    return best;
+}
+
+// The picture with every enclosed hole filled: what the eye takes in first.
+Pixels silhouette(const Pixels& p)
+{
+    Pixels outside{p.width, p.height, std::vector<bool>(p.on.size(), false)};
+    std::vector<std::pair<int, int>> stack;
+    auto reach = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < p.width && y < p.height && !p.at(x, y) && !outside.at(x, y)) {
+            outside.on[size_t(y) * p.width + x] = true;
+            stack.push_back({x, y});
+        }
+    };
+    for (int i = 0; i < p.width; ++i) {
+        reach(i, 0);
+        reach(i, p.height - 1);
+    }
+    for (int i = 0; i < p.height; ++i) {
+        reach(0, i);
+        reach(p.width - 1, i);
+    }
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        reach(x - 1, y);
+        reach(x + 1, y);
+        reach(x, y - 1);
+        reach(x, y + 1);
+    }
+    Pixels out = outside;
+    out.on.flip();
+    return out;
+}
+
+// Each picture differs from every other of its set in at least a fifth of their
+// ink, however the two are laid over each other. Mute (volume struck through)
+// is the closest pair, by design, at about a quarter.
+TEST(Icons, NoTwoPicturesOfASetAreNearlyTheSame)
+{
+    for (const Font* set : iconSets) {
+        SCOPED_TRACE(set->entries[0].glyph->width);
+        std::vector<Pixels> pictures;
+        for (int i = 4; i < set->glyphCount; ++i)
+            pictures.push_back(pixels(*set->entries[i].glyph));
+        for (size_t i = 0; i < pictures.size(); ++i)
+            for (size_t k = i + 1; k < pictures.size(); ++k)
+                EXPECT_GE(difference(pictures[i], pictures[k]), 0.2)
+                    << std::hex << "icons 0x" << set->entries[i + 4].code << " and 0x" << set->entries[k + 4].code;
+    }
+}
+
+// The centre loudspeaker is no cabinet with two round drivers: in that shape it
+// was taken for the cassette. Their outlines share less than half their area.
+TEST(Icons, CentreDoesNotTakeTheCassettesOutline)
+{
+    for (const Font* set : iconSets) {
+        const Pixels centre = silhouette(pixels(glyph(*set, IconId::AudioParam + 6)));
+        const Pixels cassette = silhouette(pixels(glyph(*set, IconId::InputKind + 9)));
+        int both = 0, either = 0;
+        for (size_t i = 0; i < centre.on.size(); ++i) {
+            both += centre.on[i] && cassette.on[i];
+            either += centre.on[i] || cassette.on[i];
+        }
+        EXPECT_LT(double(both) / either, 0.5) << "outline shared, icons of " << set->entries[0].glyph->width;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "gfx/data/geometry.h"
 #include "gfx/text.h"
 #include "tests/support/fakeport.h"
+#include "tests/support/poweron.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ void expectBar(const ScaleBar& a, const ScaleBar& b)
     EXPECT_EQ(a.middleHeight, b.middleHeight);
 }
 
-TEST(Geometry, SetsMatchTheirPanels)
+using Geometry = PowerOnTest;
+
+TEST_F(Geometry, SetsMatchTheirPanels)
 {
     for (const SetRow& row : sets) {
         const GeometrySet& g = *row.get();
@@ -93,7 +96,7 @@ TEST(Geometry, SetsMatchTheirPanels)
 }
 
 // Both bars spread their segments at one whole pitch and share their look.
-TEST(Geometry, BarsShareLookAndPitch)
+TEST_F(Geometry, BarsShareLookAndPitch)
 {
     for (const SetRow& row : sets) {
         const GeometrySet& g = *row.get();
@@ -111,7 +114,7 @@ TEST(Geometry, BarsShareLookAndPitch)
     }
 }
 
-TEST(Geometry, MenuFonts)
+TEST_F(Geometry, MenuFonts)
 {
     const Font* heads[] = {&Text14Bold, &Text16Bold, &Text20Bold, &Text28Bold, &Text28Bold, &Text32Bold};
     for (int i = 0; i < 6; ++i)
@@ -120,7 +123,7 @@ TEST(Geometry, MenuFonts)
 
 // The clock rows fit the panel: time and date are centred from the widths of
 // '0' and U+2008 (the separators as wide as the spacing glyph).
-TEST(Geometry, ClockRowsFitTheirPanels)
+TEST_F(Geometry, ClockRowsFitTheirPanels)
 {
     for (const SetRow& row : sets) {
         const GeometrySet& g = *row.get();
@@ -133,7 +136,7 @@ TEST(Geometry, ClockRowsFitTheirPanels)
     }
 }
 
-TEST(Geometry, ColourScheme)
+TEST_F(Geometry, ColourScheme)
 {
     const uint16_t want[7] = {0xFFFF, 0x0000, 0x8410, 0x87FF, 0xFFF0, 0x2124, 0x07FF};
     for (int i = 0; i < 7; ++i)
@@ -142,7 +145,7 @@ TEST(Geometry, ColourScheme)
     EXPECT_EQ(colorScheme()->color[Colour::Panel], 0x2124);
 }
 
-TEST(Geometry, EditorAreaViewportOffsetsGlyphs)
+TEST_F(Geometry, EditorAreaViewportOffsetsGlyphs)
 {
     fake::reset();
     gfxInit();

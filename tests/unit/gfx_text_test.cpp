@@ -70,7 +70,7 @@ class GfxText : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fake::reset();
+        fake::resetAll();
         gfxInit();
         gfxSetViewport({0, 0, 480, 320});
         gfxSetFont(&testFont);

@@ -5,6 +5,7 @@
 #include "core/input.h"
 #include "core/params.h"
 #include "tests/support/fakeport.h"
+#include "tests/support/poweron.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ class InputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fake::reset();
+        fake::resetAll();
         inputInit();
     }
 };
@@ -249,13 +250,15 @@ TEST_F(InputTest, ResolutionChangeKeepsCountAndLineState)
     EXPECT_EQ(takeEncoderSteps(), 1);
 }
 
-TEST(Countdown, AllSlotsAreExpiredAtStart)
+using Countdown = PowerOnTest;
+
+TEST_F(Countdown, AllSlotsAreExpiredAtStart)
 {
     for (uint8_t slot = 0; slot < CountdownId::Count; ++slot)
         EXPECT_EQ(countdownGet(slot), 0) << "slot " << int(slot);
 }
 
-TEST(Countdown, RunningSlotsCountDownToZeroAndStay)
+TEST_F(Countdown, RunningSlotsCountDownToZeroAndStay)
 {
     struct Case {
         uint8_t slot;
@@ -279,7 +282,7 @@ TEST(Countdown, RunningSlotsCountDownToZeroAndStay)
     EXPECT_EQ(countdownGet(CountdownId::RemoteRelease), 0);
 }
 
-TEST(Countdown, SlotsOutsideTheRangeAreIgnored)
+TEST_F(Countdown, SlotsOutsideTheRangeAreIgnored)
 {
     for (uint8_t slot = 0; slot < CountdownId::Count; ++slot)
         countdownSet(slot, 10 + slot);

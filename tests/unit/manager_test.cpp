@@ -42,7 +42,7 @@ class ScreenManager : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fake::reset();
+        fake::resetAll();
         platformSetTime(Wednesday);
         platformSeed(1);
         stationsInit();

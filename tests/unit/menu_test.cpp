@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/controller.h"
 #include "core/hwhooks.h"
 #include "core/input.h"
 #include "core/params.h"
@@ -23,7 +24,7 @@ class Menu : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fake::reset();
+        fake::resetAll();
         initDisplay();
         menuSetLineCount(10);
         fake::writes().clear();
@@ -398,6 +399,39 @@ TEST_F(Menu, PinsShowOnAndConfirmingOffStoresIt)
     menuSelect(3);
     ASSERT_EQ(fake::writes().size(), 1u);
     EXPECT_EQ(fake::writes()[0], std::make_pair(uint16_t(ParamId::MuteStbyPins), uint16_t(0)));
+}
+
+// The option lives in the store (ParamId 69): a start takes it, so what was confirmed is
+// what the menu shows after a restart. Nothing stored reads as the factory default, OFF.
+TEST_F(Menu, PinsShowTheStoredOptionAfterAStart)
+{
+    const struct {
+        bool stored;
+        uint16_t value;
+        const char* shown;
+    } cases[] = {{false, 0, "OFF"}, {true, 0, "OFF"}, {true, 1, "ON"}, {true, 0x8001, "ON"}};
+    for (const auto& c : cases) {
+        fake::resetAll();
+        if (c.stored)
+            fake::store()[ParamId::MuteStbyPins] = c.value;
+        controllerStart();
+        EXPECT_STREQ(menuValueText(3), c.shown) << "stored " << c.stored << " " << c.value;
+    }
+
+    // Confirm OFF from ON, then restart on the same store.
+    fake::resetAll();
+    fake::store()[ParamId::MuteStbyPins] = 1;
+    controllerStart();
+    edit(3);
+    menuAdjust(+1);
+    menuSelect(3);
+    EXPECT_EQ(fake::store()[ParamId::MuteStbyPins], 0);
+    controllerReset();
+    controllerStart();
+    EXPECT_EQ(menuValue(3), 0);
+    EXPECT_STREQ(menuValueText(3), "OFF");
+    edit(3);  // and editing starts from the stored value
+    EXPECT_EQ(menuState().editValue, 0);
 }
 
 struct FakeReceiver {

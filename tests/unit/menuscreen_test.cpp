@@ -6,6 +6,7 @@
 #include "core/texts/texts.h"
 #include "gfx/canvas.h"
 #include "gfx/data/geometry.h"
+#include "gfx/text.h"
 #include "models/tuner.h"
 #include "screens/manager.h"
 #include "screens/menu/menu.h"
@@ -62,7 +63,7 @@ class MenuScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fake::reset();
+        fake::resetAll();
         initDisplay();
         menuSetLineCount(10);
     }
@@ -211,6 +212,64 @@ TEST_F(MenuScreen, WindowStartingBeforeTheListLeavesItsTopRowEmpty)
     EXPECT_TRUE(boxIs(0, WindowTop, Width, WindowTop + Row, back()));
     EXPECT_GT(countColour(4, WindowTop + Row + 2, 200, WindowTop + 2 * Row - 2, fore()), 20);
     EXPECT_TRUE(boxIs(0, WindowTop + 9 * Row, Width, Height, back()));
+}
+
+// Every item's name, after the two leading spaces, ends before the widest value the item can
+// show begins (the value is right-aligned 2 pixels from the edge), in every language.
+TEST_F(MenuScreen, EveryItemNameLeavesRoomForItsWidestValue)
+{
+    const GeometrySet* g = screenGeometry();
+    MenuState& m = menuState();
+    for (int language = 0; language < Language::Count; ++language) {
+        textSetLanguage(language);
+        for (uint8_t id = 1; id < MenuItemCount; ++id) {
+            const MenuItemKind kind = MenuItems[id].kind;
+            if (kind == MenuItemKind::Submenu)
+                continue;
+            // The values the item can show: its whole range as editing steps through it.
+            std::vector<int16_t> values;
+            m.selected = id;
+            m.editing = 1;
+            if (kind == MenuItemKind::RemoteCode) {
+                values.push_back(-32768);
+                for (int d = 0; d < 16; ++d)
+                    values.push_back(static_cast<int16_t>(d * 0x1111));
+            } else if (kind == MenuItemKind::Bool) {
+                values = {0, 1};
+            } else {
+                m.editValue = 0;
+                for (int i = 0; i < 200; ++i)
+                    menuAdjust(-1);
+                for (int i = 0; i < 200; ++i) {
+                    if (!values.empty() && values.back() == m.editValue)
+                        break;
+                    values.push_back(m.editValue);
+                    menuAdjust(+1);
+                }
+            }
+            int widest = 0;
+            std::string widestText;
+            gfxSetFont(g->menuItemFont);
+            gfxSetMargins(true);
+            for (int16_t v : values) {
+                m.editValue = v;
+                gfxSetCursor(0, 0);
+                const int w = gfxWriteCopy(menuValueText(id));
+                if (w > widest) {
+                    widest = w;
+                    widestText = menuValueText(id);
+                }
+            }
+            gfxSetMargins(false);
+            gfxSetCursor(4, 0);
+            gfxWriteString("  ");
+            gfxWriteCopy(menuItemName(id));
+            const int nameEnd = gfxContext()->canvas->cursorX;
+            EXPECT_LE(nameEnd, Width - 2 - widest) << "language " << language << ", item " << int(id) << " \""
+                                                   << menuItemName(id) << "\" beside \"" << widestText << "\"";
+            m.editing = 0;
+        }
+    }
 }
 
 TEST_F(MenuScreen, EveryLanguageStaysInsideThePanelInTwoColours)

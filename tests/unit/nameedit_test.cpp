@@ -6,6 +6,7 @@
 #include "gfx/data/geometry.h"
 #include "gfx/text.h"
 #include "models/nameedit.h"
+#include "tests/support/fakeport.h"
 
 namespace {
 
@@ -13,7 +14,11 @@ constexpr CharCode CyrillicYa = 0xD0AF;  // "Я", two bytes
 
 class NameEdit : public ::testing::Test {
 protected:
-    void SetUp() override { gfxSetFont(geometry480x320()->editorFont); }
+    void SetUp() override
+    {
+        fake::resetAll();
+        gfxSetFont(geometry480x320()->editorFont);
+    }
 
     static void moveTo(int index)
     {

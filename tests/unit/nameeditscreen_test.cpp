@@ -53,7 +53,7 @@ protected:
 
     void SetUp() override
     {
-        fake::reset();
+        fake::resetAll();
         initDisplay();
         const GeometrySet* g = geometry480x320();
         gfxSetViewport(g->editorArea);

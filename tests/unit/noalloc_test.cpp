@@ -9,6 +9,7 @@
 #include "core/params.h"
 #include "core/platform.h"
 #include "tests/support/fakeport.h"
+#include "tests/support/poweron.h"
 
 namespace {
 bool counting = false;
@@ -31,7 +32,9 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-TEST(NoAllocation, TenThousandFramesWithInputAllocateNothing)
+using NoAllocation = PowerOnTest;
+
+TEST_F(NoAllocation, TenThousandFramesWithInputAllocateNothing)
 {
     fake::reset();
     // Every key exists, so the store double never grows while the Controller writes.

@@ -22,7 +22,7 @@ class Spectrum : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fake::reset();
+        fake::resetAll();
         gfxInit();
     }
 
@@ -256,17 +256,20 @@ TEST_F(Spectrum, WaterfallDrawsOneLineOfCellsAndWrapsAtTheRightEdge)
         ASSERT_EQ(r.size(), 107u);
         for (size_t i = 0; i < r.size(); ++i) {
             const uint16_t colour = i == 0 ? 0x0000 : i == 1 ? 0x04BF : 0xFFFF;
-            ASSERT_TRUE(isRect(r[i], want, 319 - 3 * static_cast<int>(i), 1, 3, colour)) << "cell " << i;
+            // Cell i covers rows 317 - 3i .. 319 - 3i; the top one (i = 106) is cut to rows 0..1.
+            const int top = 317 - 3 * static_cast<int>(i);
+            ASSERT_TRUE(isRect(r[i], want, top < 0 ? 0 : top, 1, top < 0 ? 3 + top : 3, colour)) << "cell " << i;
         }
         EXPECT_FALSE(d().newData);
         EXPECT_FALSE(d().fullRedraw);
     }
-    EXPECT_EQ(fake::pixel(0, 319), 0x0000);  // band 0 from the last row down
+    EXPECT_EQ(fake::pixel(0, 319), 0x0000);  // band 0 on the last three rows
+    EXPECT_EQ(fake::pixel(0, 317), 0x0000);
     EXPECT_EQ(fake::pixel(0, 316), 0x04BF);  // band 1 on the three rows above
-    EXPECT_EQ(fake::pixel(0, 318), 0x04BF);
-    EXPECT_EQ(fake::pixel(0, 315), 0xFFFF);
-    EXPECT_EQ(fake::pixel(0, 1), 0xFFFF);  // the top cell stops at row 1
-    EXPECT_EQ(fake::pixel(0, 0), fake::Unset);
+    EXPECT_EQ(fake::pixel(0, 314), 0x04BF);
+    EXPECT_EQ(fake::pixel(0, 313), 0xFFFF);
+    EXPECT_EQ(fake::pixel(0, 0), 0xFFFF);  // the top cell reaches row 0
+    EXPECT_EQ(fake::borderPixels(), 0);    // and nothing reaches below the panel
 }
 
 TEST_F(Spectrum, ModeOutsideTheThreeDrawsNothingButClearsTheFlags)
@@ -298,7 +301,7 @@ TEST_F(Spectrum, InitTakesTheStoredModeSignExtended)
     spectrumDraw();
     const auto r = rects();
     ASSERT_EQ(r.size(), 107u);
-    EXPECT_TRUE(isRect(r[0], 1, 319, 1, 3, 0x0000));
+    EXPECT_TRUE(isRect(r[0], 1, 317, 1, 3, 0x0000));  // band 0 on the last three rows
 }
 
 TEST_F(Spectrum, WaterfallColourRampsFromBlackToWhite)
@@ -446,7 +449,7 @@ TEST_F(Spectrum, WaterfallPictureAfterSomeFrames)
         frame();
     EXPECT_TRUE(fake::savePng("spectrum_waterfall.png"));
     EXPECT_EQ(d().waterfallX, 200);
-    EXPECT_EQ(fake::borderPixels(), 200 * 2);  // band 0's cell reaches two rows below the panel
+    EXPECT_EQ(fake::borderPixels(), 0);  // every cell stays inside the panel
     for (int y = 0; y < 320; ++y)
         ASSERT_EQ(fake::pixel(201, y), Bg) << "row " << y;
 }

@@ -8,6 +8,7 @@
 #include "models/stations.h"
 #include "models/tuner.h"
 #include "tests/support/fakeport.h"
+#include "tests/support/poweron.h"
 
 namespace {
 
@@ -54,7 +55,9 @@ void start(uint16_t freq)
 
 }  // namespace
 
-TEST(Stations, DefaultListIsLoaded)
+using Stations = PowerOnTest;
+
+TEST_F(Stations, DefaultListIsLoaded)
 {
     start(9950);
     EXPECT_EQ(stationCount(), 23);
@@ -77,7 +80,7 @@ TEST(Stations, DefaultListIsLoaded)
         EXPECT_LT(freqOf(i - 1), freqOf(i));
 }
 
-TEST(Stations, FindGivesRecordOrMinusOne)
+TEST_F(Stations, FindGivesRecordOrMinusOne)
 {
     start(9950);
     struct Case { uint16_t freq; int8_t index; } cases[] = {
@@ -87,7 +90,7 @@ TEST(Stations, FindGivesRecordOrMinusOne)
         EXPECT_EQ(stationFind(c.freq), c.index) << c.freq;
 }
 
-TEST(Stations, StepAroundTheDefaults)
+TEST_F(Stations, StepAroundTheDefaults)
 {
     struct Case { uint16_t from; int8_t direction; uint16_t expected; } cases[] = {
         {9950, +1, 10040}, {9950, -1, 9890},  {9955, +1, 10040}, {9955, -1, 9950},
@@ -102,7 +105,7 @@ TEST(Stations, StepAroundTheDefaults)
     }
 }
 
-TEST(Stations, NameIsAlwaysTerminated)
+TEST_F(Stations, NameIsAlwaysTerminated)
 {
     start(9950);
     Block block(StationMemorySize, 0);
@@ -118,7 +121,7 @@ TEST(Stations, NameIsAlwaysTerminated)
         EXPECT_STREQ(stationName(index), "") << int(index);
 }
 
-TEST(Stations, StoreRenamesOrInserts)
+TEST_F(Stations, StoreRenamesOrInserts)
 {
     start(9950);
     stationStore(9950, "X");
@@ -138,7 +141,7 @@ TEST(Stations, StoreRenamesOrInserts)
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + 10 * StationRecordSize, after.begin()));
 }
 
-TEST(Stations, StoreCopiesAtMostThirtyBytesOfTheName)
+TEST_F(Stations, StoreCopiesAtMostThirtyBytesOfTheName)
 {
     start(9950);
     stationStore(9950, "Radio with a name far longer than thirty bytes");
@@ -155,7 +158,7 @@ TEST(Stations, StoreCopiesAtMostThirtyBytesOfTheName)
     EXPECT_EQ(stationFind(9370), 2);
 }
 
-TEST(Stations, StoreIntoEmptyList)
+TEST_F(Stations, StoreIntoEmptyList)
 {
     start(9950);
     memErase();
@@ -165,7 +168,7 @@ TEST(Stations, StoreIntoEmptyList)
     EXPECT_EQ(freqOf(1), 0);
 }
 
-TEST(Stations, StoreAboveTheLastAppends)
+TEST_F(Stations, StoreAboveTheLastAppends)
 {
     start(9950);
     stationStore(10800, "Top");
@@ -174,7 +177,7 @@ TEST(Stations, StoreAboveTheLastAppends)
     EXPECT_STREQ(stationName(23), "Top");
 }
 
-TEST(Stations, FullListDropsTheHighest)
+TEST_F(Stations, FullListDropsTheHighest)
 {
     start(9950);
     Block block(StationMemorySize, 0);
@@ -194,7 +197,7 @@ TEST(Stations, FullListDropsTheHighest)
     EXPECT_EQ(stationFind(9420), -1);
 }
 
-TEST(Stations, DeleteClosesTheList)
+TEST_F(Stations, DeleteClosesTheList)
 {
     start(9950);
     Block before = snapshot();
@@ -209,7 +212,7 @@ TEST(Stations, DeleteClosesTheList)
     EXPECT_EQ(snapshot(), after);
 }
 
-TEST(Stations, DeleteRemovesEveryRecordWithThatFrequency)
+TEST_F(Stations, DeleteRemovesEveryRecordWithThatFrequency)
 {
     start(9950);
     Block block(StationMemorySize, 0);
@@ -223,7 +226,7 @@ TEST(Stations, DeleteRemovesEveryRecordWithThatFrequency)
     EXPECT_STREQ(stationName(1), "d");
 }
 
-TEST(Stations, ErasedRecordEndsTheList)
+TEST_F(Stations, ErasedRecordEndsTheList)
 {
     Block block(StationMemorySize, 0);
     putRecord(block, 0, 8800, "a");
@@ -251,7 +254,7 @@ TEST(Stations, ErasedRecordEndsTheList)
     EXPECT_EQ(freqs()[1], 0);
 }
 
-TEST(Stations, MemWriteStopsAtTheBlockEnd)
+TEST_F(Stations, MemWriteStopsAtTheBlockEnd)
 {
     start(9950);
     std::vector<uint8_t> source(2000, 'A');

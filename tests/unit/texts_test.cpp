@@ -73,7 +73,7 @@ bool fontsHold(long cp)
 
 class TextsTest : public ::testing::Test {
 protected:
-    void SetUp() override { fake::reset(); }
+    void SetUp() override { fake::resetAll(); }
 };
 
 TEST_F(TextsTest, EnglishGroupsStartAndEndWhereCallersExpect)
@@ -156,6 +156,36 @@ TEST_F(TextsTest, SampleRowsReadAsGiven)
             }
         }
     }
+}
+
+// The amended texts: spaced abbreviations, the bass keys named as the bass parameter is,
+// the current Ukrainian spelling and the Turkish names of what the items do.
+TEST_F(TextsTest, AmendedTextsReadAsGiven)
+{
+    const struct {
+        int32_t language;
+        uint16_t id;
+        const char* text;
+    } rows[] = {
+        {Language::Russian, 27, "Вост. Европа FM"},
+        {Language::Belarusian, 27, "Усх. Еўропа FM"},
+        {Language::Russian, 128, "Низкие +"},
+        {Language::Russian, 129, "Низкие -"},
+        {Language::Belarusian, 128, "Нізкія +"},
+        {Language::Belarusian, 129, "Нізкія -"},
+        {Language::Ukrainian, 68, "Проєктор"},
+        {Language::Ukrainian, 100, "Яскравість очікування"},
+        {Language::Turkish, 102, "Ekranı Döndür"},
+        {Language::Turkish, 99, "Spektrum Modu"},
+        {Language::Turkish, 95, "Mono Zorla"},
+    };
+    for (const auto& r : rows) {
+        ASSERT_NE(textEntry(r.language, r.id), nullptr) << "language " << r.language << ", id " << r.id;
+        EXPECT_STREQ(textEntry(r.language, r.id), r.text) << "language " << r.language << ", id " << r.id;
+    }
+    // The bass keys use the bass parameter's own word.
+    EXPECT_EQ(std::string(textEntry(Language::Russian, 128)).rfind(textEntry(Language::Russian, 8), 0), 0u);
+    EXPECT_EQ(std::string(textEntry(Language::Belarusian, 128)).rfind(textEntry(Language::Belarusian, 8), 0), 0u);
 }
 
 TEST_F(TextsTest, MissingTextsFallBackToEnglish)
@@ -259,12 +289,14 @@ TEST_F(TextsTest, TextsUseOnlyCharactersTheFontsHold)
 TEST_F(TextsTest, TextsFitThePanel)
 {
     // Characters per group: Text72 titles beside an icon, Text24Bold menu lines
-    // with a value at the right, the editor title in its box.
+    // with a value at the right, the editor title in its box. Menu values (19..49) may
+    // take 15 ("Вост. Европа FM"); MenuScreen.EveryItemNameLeavesRoomForItsWidestValue
+    // checks in pixels that every name and value share their line.
     struct Group {
         int first, last;
         size_t maxChars;
     } groups[] = {
-        {0, 6, 12}, {7, 15, 12}, {58, 70, 12}, {16, 17, 14}, {18, 18, 20}, {19, 49, 14}, {71, 144, 22},
+        {0, 6, 12}, {7, 15, 12}, {58, 70, 12}, {16, 17, 14}, {18, 18, 20}, {19, 49, 15}, {71, 144, 22},
     };
     for (int32_t lang : Languages)
         for (const Group& g : groups)

@@ -20,7 +20,7 @@ class TimeScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fake::reset();
+        fake::resetAll();
         platformSetTime(Wednesday);
         platformSeed(1);
         initDisplay();
@@ -76,6 +76,32 @@ TEST_F(TimeScreen, EditedFieldIsInverted)
     drawTimeScreen();
     EXPECT_TRUE(panelShows(timeX(), g->timeRow, g->timeFont, field("09"), Black, White));
     EXPECT_TRUE(panelShows(yearX, g->dateRow, g->dateFont, Year));
+}
+
+TEST_F(TimeScreen, SetHourAndYearAreShownAndRunOn)
+{
+    // 2005-03-16 09:05:07: the user sets hour 21 and year 2031 (16 March 2031 is a Sunday).
+    clockSetEditField(ClockField::Hour);
+    clockSetField(ClockField::Hour, 21);
+    clockSetEditField(ClockField::Year);
+    clockAdjustField(ClockField::Year, 26);
+    clockSetEditField(ClockField::None);
+    drawTimeScreen();
+    fake::savePng("screen_time_set.png");
+    EXPECT_TRUE(panelShows(timeX(), g->timeRow, g->timeFont,
+                           field("21") + separator(":") + field("05") + separator(":") + field("07")));
+    EXPECT_TRUE(
+        panelShows(dateX(), g->dateRow, g->dateFont, Day + Month + separator(".") + S + spaced("20") + field("31")));
+    EXPECT_TRUE(panelShows(weekdayX("SUNDAY"), g->weekdayRow, g->weekdayFont, spaced("SUNDAY")));
+
+    // Three hours on, the set clock has run past midnight into Monday.
+    platformSetTime(Wednesday + 3 * 3600 + 2);
+    drawTimeScreen();
+    EXPECT_TRUE(panelShows(timeX(), g->timeRow, g->timeFont,
+                           field("00") + separator(":") + field("05") + separator(":") + field("09")));
+    EXPECT_TRUE(panelShows(dateX(), g->dateRow, g->dateFont,
+                           field("17") + separator(".") + Month + separator(".") + S + spaced("20") + field("31")));
+    EXPECT_TRUE(panelShows(weekdayX("MONDAY"), g->weekdayRow, g->weekdayFont, spaced("MONDAY")));
 }
 
 TEST_F(TimeScreen, WeekdayChangeClearsTheRow)

@@ -8,6 +8,7 @@
 #include "models/stations.h"
 #include "models/tuner.h"
 #include "tests/support/fakeport.h"
+#include "tests/support/poweron.h"
 
 namespace {
 
@@ -49,7 +50,18 @@ void start(int32_t chip, int32_t mode, uint16_t freq)
 
 }  // namespace
 
-TEST(Tuner, InitLoadsSettingsWithoutClamping)
+// Each test starts from power-on with an empty hook log.
+class Tuner : public PowerOnTest {
+protected:
+    void SetUp() override
+    {
+        PowerOnTest::SetUp();
+        hookLog.clear();
+        writesAtPowerOff = 0;
+    }
+};
+
+TEST_F(Tuner, InitLoadsSettingsWithoutClamping)
 {
     fake::reset();
     fake::store()[ParamId::TunerBand] = 0xFFFF;
@@ -79,7 +91,7 @@ TEST(Tuner, InitLoadsSettingsWithoutClamping)
     EXPECT_EQ(tunerState().hooks.setFreq, nullptr);
 }
 
-TEST(Tuner, OnlyTheTestChipHasHooks)
+TEST_F(Tuner, OnlyTheTestChipHasHooks)
 {
     for (int32_t chip : std::vector<int32_t>{TunerChip::None, TunerChip::RDA5807, TunerChip::TEA5767, 5, -1}) {
         fake::reset();
@@ -90,7 +102,7 @@ TEST(Tuner, OnlyTheTestChipHasHooks)
     }
 }
 
-TEST(Tuner, StoredFrequencyIsClampedOnWake)
+TEST_F(Tuner, StoredFrequencyIsClampedOnWake)
 {
     struct Case { uint16_t stored; uint16_t loaded; uint16_t tuned; } cases[] = {
         {12000, 12000, 10800}, {0, 0, 8700}, {8699, 8699, 8700}, {9955, 9955, 9955}, {10800, 10800, 10800},
@@ -106,7 +118,7 @@ TEST(Tuner, StoredFrequencyIsClampedOnWake)
     }
 }
 
-TEST(Tuner, GridStepsLandOnTheEdgeThenWrap)
+TEST_F(Tuner, GridStepsLandOnTheEdgeThenWrap)
 {
     struct Case { uint8_t step; uint16_t from; int8_t direction; std::vector<uint16_t> sequence; } cases[] = {
         {10, 10800, +1, {8700, 8710}},
@@ -128,7 +140,7 @@ TEST(Tuner, GridStepsLandOnTheEdgeThenWrap)
     }
 }
 
-TEST(Tuner, NextFollowsTheControlMode)
+TEST_F(Tuner, NextFollowsTheControlMode)
 {
     enum List { Defaults, Empty };
     struct Case { int32_t chip; int32_t mode; List list; uint16_t from; int8_t direction; uint16_t expected; } cases[] = {
@@ -155,7 +167,7 @@ TEST(Tuner, NextFollowsTheControlMode)
     }
 }
 
-TEST(Tuner, TestChipTakesTheStepSettingAtTheFirstPoll)
+TEST_F(Tuner, TestChipTakesTheStepSettingAtTheFirstPoll)
 {
     struct Case { uint16_t setting; uint8_t step; } cases[] = {{0, 5}, {1, 10}, {2, 20}, {3, 10}, {0xFFFF, 10}};
     for (const Case& c : cases) {
@@ -176,7 +188,7 @@ TEST(Tuner, TestChipTakesTheStepSettingAtTheFirstPoll)
     }
 }
 
-TEST(Tuner, WithoutDriverPollDoesNothingAndStepStays100kHz)
+TEST_F(Tuner, WithoutDriverPollDoesNothingAndStepStays100kHz)
 {
     fake::reset();
     fake::store()[ParamId::TunerChip] = TunerChip::None;
@@ -190,7 +202,7 @@ TEST(Tuner, WithoutDriverPollDoesNothingAndStepStays100kHz)
     EXPECT_EQ(settings().stepSize, 10);
 }
 
-TEST(Tuner, StandbySavesOptionsAndTunedFrequency)
+TEST_F(Tuner, StandbySavesOptionsAndTunedFrequency)
 {
     fake::reset();
     fake::store()[ParamId::TunerForceMono] = 3;
@@ -214,7 +226,7 @@ TEST(Tuner, StandbySavesOptionsAndTunedFrequency)
     EXPECT_EQ(writesAtPowerOff, 4u);
 }
 
-TEST(Tuner, SettersStoreAndCallTheirHooks)
+TEST_F(Tuner, SettersStoreAndCallTheirHooks)
 {
     fake::reset();
     tunerInit();

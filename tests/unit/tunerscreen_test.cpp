@@ -21,7 +21,7 @@ class TunerScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fake::reset();
+        fake::resetAll();
         platformSeed(1);
         initDisplay();
         stationsInit();

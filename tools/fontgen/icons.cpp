@@ -274,8 +274,8 @@ double smoothStep(double t)
     return t * t * (3 - 2 * t);
 }
 
-// A loudspeaker (magnet and cone) pointing along (dx, dy), centred at (x, y).
-void speaker(Canvas& c, double x, double y, double dx, double dy, double s = 1)
+// The outline of a loudspeaker (magnet and cone) pointing along (dx, dy), centred at (x, y).
+Path speakerOutline(double x, double y, double dx, double dy, double s)
 {
     auto at = [&](double along, double across) {
         return std::make_pair(x + dx * along * s - dy * across * s, y + dy * along * s + dx * across * s);
@@ -284,7 +284,13 @@ void speaker(Canvas& c, double x, double y, double dx, double dy, double s = 1)
     auto a = at(-3.5, -2), b = at(-1, -2), d = at(2.5, -4.2), e = at(2.5, 4.2), f = at(-1, 2), g = at(-3.5, 2);
     p.moveTo(a.first, a.second).lineTo(b.first, b.second).lineTo(d.first, d.second).lineTo(e.first, e.second);
     p.lineTo(f.first, f.second).lineTo(g.first, g.second);
-    c.fill(p);
+    return p;
+}
+
+// A solid loudspeaker.
+void speaker(Canvas& c, double x, double y, double dx, double dy, double s = 1)
+{
+    c.fill(speakerOutline(x, y, dx, dy, s));
 }
 
 // Front/rear: the listener between a loudspeaker in front and one behind.
@@ -303,15 +309,14 @@ void balance(Canvas& c)
     c.fill(circle(12, 12, 2.8));
 }
 
-// A centre-channel loudspeaker: a wide cabinet with two woofers and a tweeter.
+// Centre: the front row of loudspeakers seen from above, the left and right
+// ones drawn hollow, the solid centre one aimed at the listener.
 void centre(Canvas& c)
 {
-    c.fill(roundRect(1, 7, 22, 10, 1.5));
-    c.fill(circle(6, 12, 3.2), true);
-    c.fill(circle(18, 12, 3.2), true);
-    c.fill(circle(6, 12, 1.2));
-    c.fill(circle(18, 12, 1.2));
-    c.fill(circle(12, 12, 1.4), true);
+    speaker(c, 12, 6, 0, 1, 1.15);
+    c.stroke(speakerOutline(3.2, 6.5, 0, 1, 0.68), 1.1);
+    c.stroke(speakerOutline(20.8, 6.5, 0, 1, 0.68), 1.1);
+    c.fill(circle(12, 18.5, 2.8));
 }
 
 // A subwoofer: a cubic cabinet with one big cone.

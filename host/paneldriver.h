@@ -1,0 +1,41 @@
+// Drives the window's Controller in virtual time, without its timers: a tick
+// every millisecond, a frame every 40th, the platform clock following.
+#pragma once
+
+#include <cstdint>
+
+class Amp;
+
+class PanelDriver {
+public:
+    static constexpr int FrameMs = 40;
+
+    // Fixes the platform clock at startTime (seconds since 1970) and seeds the
+    // random numbers; the window must exist, the Controller not yet started.
+    PanelDriver(Amp& window, int64_t startTime, unsigned seed);
+    // Returns the platform clock to the host's.
+    ~PanelDriver();
+    PanelDriver(const PanelDriver&) = delete;
+    PanelDriver& operator=(const PanelDriver&) = delete;
+
+    // The Controller's start-up, at virtual time 0; the first frame comes 40 ms later.
+    void start();
+    // Lets ms milliseconds pass: each one ticks, every 40th since the start also
+    // runs a frame (after its tick), with the clock at start + elapsed seconds.
+    void run(int64_t ms);
+    // Presses or releases panel button 0..5 through the window's slots.
+    void setButton(int button, bool down);
+    // Moves the dial one notch forwards (direction > 0) or backwards.
+    void dialStep(int direction);
+    // Presses or releases remote key 0..40 on the window's remote control.
+    void setRemoteKey(int index, bool down);
+    // Stores the learned codes of all remote keys.
+    void programRemote();
+
+    int64_t elapsedMs() const { return elapsed; }
+
+private:
+    Amp& amp;
+    int64_t startTime;
+    int64_t elapsed = 0;
+};

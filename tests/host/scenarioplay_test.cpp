@@ -1,0 +1,203 @@
+// Playing a scenario in this process (one a test: the Controller's records
+// live for the whole process): step timing, expectations and their reports,
+// pictures written.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "scenario.h"
+#include "scenariorunner.h"
+
+namespace {
+
+struct Played {
+    Scenario scenario;
+    ScenarioOutcome outcome;
+};
+
+// Loads the text as dir/name.yaml and plays it with its pictures going to dir/out.
+Played play(const QTemporaryDir& dir, const QByteArray& text, bool updating = false, const QString& out = "out")
+{
+    Played p;
+    const QString file = dir.filePath("play.yaml");
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    QString error;
+    EXPECT_TRUE(loadScenario(file, updating, p.scenario, error)) << error.toStdString();
+    p.outcome = playScenario(p.scenario, dir.filePath(out), updating);
+    return p;
+}
+
+QImage panelFilled(QRgb colour)
+{
+    QImage image(480, 320, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+TEST(ScenarioPlay, StepsTakeTheirTimeAndShowTheirEffect)
+{
+    QTemporaryDir dir;
+    const Played p = play(dir, R"(steps:
+  - press: Stby           # 180 ms: down 100, then two frames
+  - expect-view: Time     # the wake shows at once
+  - wait: 1s
+  - expect-view: Tuner
+  - turn: -3              # 160 ms: a notch a frame, then one frame more
+  - expect-view: AudioParam
+  - turn: 0
+  - hold: {button: Stby, for: 300ms}   # 380 ms
+  - expect-view: Standby
+  - expect-setting: {id: "0020", value: 65533}
+)");
+    EXPECT_EQ(p.outcome.status, ScenarioOutcome::Passed) << p.outcome.messages.join('\n').toStdString();
+    EXPECT_EQ(p.outcome.virtualMs, 180 + 1000 + 160 + 380);
+}
+
+TEST(ScenarioPlay, RemoteStepsTakeTheirTimeAndPressAgain)
+{
+    QTemporaryDir dir;
+    const Played p = play(dir, R"(steps:
+  - remote: Switch standby   # nothing learned yet: nothing happens
+  - expect-view: Standby
+  - remote-program: all      # no time
+  - expect-setting: {id: "0081", value: 272}
+  - remote: Switch standby   # 340 ms: down 100, then the release is noticed
+  - expect-view: Time
+  - remote: Switch standby   # so the same key again is a new press
+  - expect-view: Standby
+  - remote: {key: Menu, for: 500ms}   # 740 ms
+  - expect-view: Menu
+)");
+    EXPECT_EQ(p.outcome.status, ScenarioOutcome::Passed) << p.outcome.messages.join('\n').toStdString();
+    EXPECT_EQ(p.outcome.virtualMs, 340 + 340 + 340 + 740);
+}
+
+TEST(ScenarioPlay, AFailedExpectationNamesItsStepAndEndsThePlay)
+{
+    QTemporaryDir dir;
+    const Played p = play(dir, R"(steps:
+  - wait: 80ms
+  - expect-view: Menu
+  - screenshot: after.png
+)");
+    EXPECT_EQ(p.outcome.status, ScenarioOutcome::Failed);
+    ASSERT_EQ(p.outcome.messages.size(), 1);
+    EXPECT_EQ(p.outcome.messages[0],
+              dir.filePath("play.yaml") + ":3: step 2 (expect-view): expected Menu, found Standby");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("out/after.png")));
+    EXPECT_EQ(p.outcome.virtualMs, 80);
+}
+
+TEST(ScenarioPlay, SettingsSeedTheStoreAndPixelsAreRead)
+{
+    QTemporaryDir dir;
+    const Played p = play(dir, R"(settings:
+  "0020": 65533
+steps:
+  - expect-setting: {id: "0020", value: 65533}
+  - expect-setting: {id: "0021", value: none}
+  - wait: 80ms
+  - expect-pixel: {x: 0, y: 0, color: "#000000"}
+  - expect-pixel: {x: 479, y: 319, color: "#ffffff"}
+)");
+    EXPECT_EQ(p.outcome.status, ScenarioOutcome::Failed);
+    ASSERT_EQ(p.outcome.messages.size(), 1);
+    EXPECT_TRUE(
+        p.outcome.messages[0].endsWith(":8: step 5 (expect-pixel): expected #ffffff at (479, 319), found #000000"))
+        << p.outcome.messages[0].toStdString();
+}
+
+TEST(ScenarioPlay, ASettingThatDiffersIsReported)
+{
+    QTemporaryDir dir;
+    const Played p = play(dir, "steps:\n  - expect-setting: {id: \"00a9\", value: 3}\n");
+    ASSERT_EQ(p.outcome.messages.size(), 1);
+    EXPECT_TRUE(p.outcome.messages[0].endsWith(":2: step 1 (expect-setting): expected 00a9 = 3, found none"))
+        << p.outcome.messages[0].toStdString();
+}
+
+// Before the first frame the panel is black: the expected picture differs in
+// a block of 3 x 2 pixels.
+TEST(ScenarioPlay, AScreenThatDiffersIsWrittenWithItsDifferences)
+{
+    QTemporaryDir dir;
+    QImage expected = panelFilled(qRgb(0, 0, 0));
+    for (int y = 20; y < 22; ++y)
+        for (int x = 10; x < 13; ++x)
+            expected.setPixel(x, y, qRgb(255, 255, 255));
+    ASSERT_TRUE(expected.save(dir.filePath("block.png")));
+    const Played p = play(dir, "steps:\n  - expect-screen: block.png\n");
+    EXPECT_EQ(p.outcome.status, ScenarioOutcome::Failed);
+    ASSERT_EQ(p.outcome.messages.size(), 1);
+    const QString actualPath = dir.filePath("out/block.actual.png");
+    const QString diffPath = dir.filePath("out/block.diff.png");
+    EXPECT_EQ(p.outcome.messages[0], dir.filePath("play.yaml") +
+                                         ":2: step 1 (expect-screen): expected the panel to equal block.png, found 6 "
+                                         "pixels differing within x 10..12, y 20..21 (see " +
+                                         actualPath + " and " + diffPath + ")");
+    EXPECT_EQ(QImage(actualPath).convertToFormat(QImage::Format_RGB32), panelFilled(qRgb(0, 0, 0)));
+    const QImage diff = QImage(diffPath).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(diff.size(), QSize(480, 320));
+    int red = 0;
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 480; ++x)
+            if (diff.pixel(x, y) == qRgb(255, 0, 0)) {
+                ++red;
+                EXPECT_TRUE(x >= 10 && x < 13 && y >= 20 && y < 22) << x << "," << y;
+            }
+    EXPECT_EQ(red, 6);
+}
+
+TEST(ScenarioPlay, UpdatingWritesMissingAndDifferingPictures)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(panelFilled(qRgb(255, 255, 255)).save(dir.filePath("white.png")));
+    ASSERT_TRUE(QImage(10, 10, QImage::Format_RGB32).save(dir.filePath("small.png")));
+    const Played p = play(dir, R"(steps:
+  - expect-screen: pictures/missing.png
+  - expect-screen: white.png
+  - expect-screen: small.png
+  - wait: 40ms
+  - expect-screen: pictures/missing.png
+)",
+                          true);
+    EXPECT_EQ(p.outcome.status, ScenarioOutcome::Passed) << p.outcome.messages.join('\n').toStdString();
+    const QString missing = QDir::cleanPath(dir.filePath("pictures/missing.png"));
+    EXPECT_EQ(p.outcome.updated, QStringList({missing, dir.filePath("white.png"), dir.filePath("small.png"), missing}));
+    const QImage black = panelFilled(qRgb(0, 0, 0));
+    EXPECT_EQ(QImage(dir.filePath("white.png")).convertToFormat(QImage::Format_RGB32), black);
+    EXPECT_EQ(QImage(dir.filePath("small.png")).convertToFormat(QImage::Format_RGB32), black);
+    EXPECT_NE(QImage(missing).convertToFormat(QImage::Format_RGB32), black);  // the stand-by clock, a frame later
+}
+
+TEST(ScenarioPlay, ScreenshotsGoToTheOutputFolder)
+{
+    QTemporaryDir dir;
+    const Played p = play(dir, "steps:\n  - wait: 200ms\n  - screenshot: shots/standby.png\n");
+    EXPECT_EQ(p.outcome.status, ScenarioOutcome::Passed);
+    const QImage shot(dir.filePath("out/shots/standby.png"));
+    EXPECT_EQ(shot.size(), QSize(480, 320));
+    EXPECT_NE(shot.convertToFormat(QImage::Format_RGB32), panelFilled(qRgb(0, 0, 0)));
+}
+
+TEST(ScenarioPlay, AnUnwritablePictureBreaksThePlay)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("out"));  // a file where the output folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Played p = play(dir, "steps:\n  - screenshot: shot.png\n  - wait: 1s\n");
+    EXPECT_EQ(p.outcome.status, ScenarioOutcome::Broken);
+    ASSERT_EQ(p.outcome.messages.size(), 1);
+    EXPECT_EQ(p.outcome.messages[0], dir.filePath("play.yaml") + ":2:5: cannot write " + dir.filePath("out/shot.png"));
+    EXPECT_EQ(p.outcome.virtualMs, 0);
+}
+
+}  // namespace
