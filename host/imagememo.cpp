@@ -10,6 +10,7 @@ void ImageMemo::reset(QSize size)
     columns = (bounds.width() + CellSize - 1) / CellSize;
     const int rows = (bounds.height() + CellSize - 1) / CellSize;
     stamps.assign(size_t(columns) * size_t(rows), 0);
+    rowStamps.assign(size_t(rows), 0);
     sets.assign(size_t(Sets), Set{});
     kept.assign(size_t(2 * Sets), {});
     count = 1;
@@ -47,34 +48,54 @@ size_t ImageMemo::setOf(const Image& image)
     return size_t(h ^ (h >> 31)) % Sets;
 }
 
-uint32_t ImageMemo::lastChange(const QRect& r) const
+bool ImageMemo::inside(const QRect& r) const
 {
-    uint32_t last = 0;
-    for (int cy = r.top() / CellSize; cy <= r.bottom() / CellSize; ++cy) {
-        const uint32_t* row = stamps.data() + size_t(cy) * size_t(columns);
-        for (int cx = r.left() / CellSize; cx <= r.right() / CellSize; ++cx)
-            last = std::max(last, row[cx]);
-    }
-    return last;
+    return r.left() >= 0 && r.top() >= 0 && r.right() < bounds.width() && r.bottom() < bounds.height();
 }
 
-bool ImageMemo::shows(const Image& image) const
+// A few changes since are compared one by one; further back, the cells under
+// r, where rows of cells with no change since are passed over whole.
+bool ImageMemo::changedSince(const QRect& r, uint32_t since) const
 {
-    if (!QRect(QPoint(0, 0), bounds).contains(image.target) || (!image.bits && image.size))
+    if (count - since <= Recent) {
+        for (uint32_t n = since + 1; n <= count; ++n) {
+            const Change& c = recent[n % Recent];
+            if (c.left <= r.right() && r.left() <= c.right && c.top <= r.bottom() && r.top() <= c.bottom)
+                return true;
+        }
+        return false;
+    }
+    for (int cy = r.top() / CellSize; cy <= r.bottom() / CellSize; ++cy) {
+        if (rowStamps[size_t(cy)] <= since)
+            continue;
+        const uint32_t* row = stamps.data() + size_t(cy) * size_t(columns);
+        for (int cx = r.left() / CellSize; cx <= r.right() / CellSize; ++cx)
+            if (row[cx] > since)
+                return true;
+    }
+    return false;
+}
+
+bool ImageMemo::shows(const Image& image)
+{
+    if (!inside(image.target) || (!image.bits && image.size))
         return false;
     const size_t set = setOf(image);
     const uint32_t head = headOf(image);
     for (int way = 0; way < 2; ++way)
         if (holds(set, way, image, head)) {
-            const uint32_t drawnAt = sets[set].ways[way].drawnAt;
-            return drawnAt == count || lastChange(image.target) <= drawnAt;
+            uint32_t& drawnAt = sets[set].ways[way].drawnAt;
+            if (drawnAt != count && changedSince(image.target, drawnAt))
+                return false;
+            drawnAt = count;
+            return true;
         }
     return false;
 }
 
 void ImageMemo::drawn(const Image& image)
 {
-    if (!QRect(QPoint(0, 0), bounds).contains(image.target) || (!image.bits && image.size))
+    if (!inside(image.target) || (!image.bits && image.size))
         return;
     const size_t set = setOf(image);
     Entry* ways = sets[set].ways;
@@ -100,8 +121,10 @@ void ImageMemo::changed(const QRect& r)
     if (count == std::numeric_limits<uint32_t>::max())
         reset(bounds);  // the count would wrap: every image is forgotten
     ++count;
+    recent[count % Recent] = {clipped.left(), clipped.top(), clipped.right(), clipped.bottom()};
     for (int cy = clipped.top() / CellSize; cy <= clipped.bottom() / CellSize; ++cy) {
         uint32_t* row = stamps.data() + size_t(cy) * size_t(columns);
         std::fill(row + clipped.left() / CellSize, row + clipped.right() / CellSize + 1, count);
+        rowStamps[size_t(cy)] = count;
     }
 }

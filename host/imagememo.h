@@ -5,8 +5,10 @@
 // Images are kept by their place and colours, with a copy of their bits, in a
 // table of two ways a set (a third image in a set pushes out the older). Every
 // change of pixels stamps the cells of CellSize x CellSize framebuffer pixels
-// it touches with a running count; an image still shows as drawn when no cell
-// under it was stamped after it was drawn.
+// it touches with a running count, and the last few changes are kept as they
+// were; an image still shows as drawn when none of those changes since it was
+// drawn or last seen crosses it (or, further back, no cell under it was
+// stamped).
 #pragma once
 
 #include <QRect>
@@ -31,8 +33,9 @@ public:
 
     // Forgets every image; the cells cover a framebuffer of this size.
     void reset(QSize size);
-    // The framebuffer shows this image as it was drawn.
-    bool shows(const Image& image) const;
+    // The framebuffer shows this image as it was drawn; when it does, the
+    // image counts as drawn anew, so that only later changes are looked at.
+    bool shows(const Image& image);
     // The image has just been drawn (after the change of its pixels was noted).
     void drawn(const Image& image);
     // Pixels in r changed; whatever lies outside the framebuffer is ignored.
@@ -54,12 +57,21 @@ private:
     static size_t setOf(const Image& image);
     static uint32_t headOf(const Image& image);
     bool holds(size_t set, int way, const Image& image, uint32_t head) const;
-    uint32_t lastChange(const QRect& r) const;
+    bool inside(const QRect& r) const;
+    bool changedSince(const QRect& r, uint32_t since) const;
+
+    // A change of pixels, its last column and row included.
+    struct Change {
+        int left, top, right, bottom;
+    };
+    static constexpr uint32_t Recent = 32;
 
     QSize bounds;
-    int columns = 0;               // cells a row
-    std::vector<uint32_t> stamps;  // the count at each cell's last change
+    int columns = 0;                  // cells a row
+    std::vector<uint32_t> stamps;     // the count at each cell's last change
+    std::vector<uint32_t> rowStamps;  // the count at the last change in each row of cells
     uint32_t count = 1;
+    Change recent[Recent] = {};  // change number n at n % Recent
     std::vector<Set> sets;
     std::vector<std::vector<uint8_t>> kept;  // each entry's bits, two a set
 };

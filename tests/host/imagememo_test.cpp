@@ -45,6 +45,21 @@ TEST_F(ImageMemoTest, ShowsAnImageUntilPixelsUnderItChange)
     EXPECT_TRUE(memo.shows(a));
 }
 
+// Many changes later: the change under the image lies further back than the
+// changes the memo keeps one by one.
+TEST_F(ImageMemoTest, AChangeLongAgoStillCounts)
+{
+    for (const bool under : {false, true}) {
+        const ImageMemo::Image a = image(8 * Cell, 8 * Cell);
+        memo.drawn(a);
+        if (under)
+            memo.changed(QRect(9 * Cell + 3, 8 * Cell + 2, 1, 1));
+        for (int i = 0; i < 100; ++i)
+            memo.changed(QRect(i % 4 * Cell, 0, 3, 3));
+        EXPECT_EQ(memo.shows(a), !under) << "under: " << under;
+    }
+}
+
 TEST_F(ImageMemoTest, AnotherImageColourOrPlaceIsNotShown)
 {
     memo.drawn(image(0, 0));
