@@ -30,11 +30,14 @@ TO_US = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 def load(path):
     with open(path) as f:
         report = json.load(f)
-    medians = {}
+    medians, single = {}, {}
     for b in report["benchmarks"]:
+        t = b["cpu_time"] * TO_US[b["time_unit"]]
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median":
-            medians[b["run_name"]] = b["cpu_time"] * TO_US[b["time_unit"]]
-    return report.get("context", {}), medians
+            medians[b["run_name"]] = t
+        elif b.get("run_type") == "iteration":
+            single[b["run_name"]] = t  # a run of one repetition has no aggregates
+    return report.get("context", {}), {**single, **medians}
 
 
 def us(t):
