@@ -1,15 +1,18 @@
 #include "panorin.h"
 
-#include <QPainter>
+#include <QPaintEngine>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
 
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/controller.h"
 #include "core/displayport.h"
@@ -17,9 +20,55 @@
 #include "qtcompat.h"
 
 namespace {
-constexpr int Border = 10;
-constexpr int PanelWidth = 480;
-constexpr int PanelHeight = 320;
+// Fills up to this many framebuffer pixels wide are compared and written with
+// code made for their width; wider ones a row at a time with the C library.
+constexpr int NarrowFill = 16;
+// The rows of a fill lie a page apart and are cold after a frame's wait: each
+// row is fetched this many rows ahead, so that the misses overlap.
+constexpr int FetchAhead = 16;
+
+// Fills rows of Width pixels that differ from rgb, comparing and writing two
+// pixels a word; returns the first and last row written in top and bottom
+// (top stays -1 when none differed).
+template <int Width>
+void fillNarrow(QRgb* line, int stride, int rows, QRgb rgb, int& top, int& bottom)
+{
+    const uint64_t pair = uint64_t(rgb) << 32 | rgb;
+    int first = -1, last = -1;
+    for (int r = 0; r < rows; ++r, line += stride) {
+        if (r + FetchAhead < rows)
+            __builtin_prefetch(line + FetchAhead * stride, 1);
+        uint64_t differs = 0;
+        for (int i = 0; i + 1 < Width; i += 2) {
+            uint64_t word;
+            std::memcpy(&word, line + i, sizeof word);
+            differs |= word ^ pair;
+        }
+        if (Width % 2)
+            differs |= line[Width - 1] ^ rgb;
+        if (differs) {
+            for (int i = 0; i + 1 < Width; i += 2)
+                std::memcpy(line + i, &pair, sizeof pair);
+            if (Width % 2)
+                line[Width - 1] = rgb;
+            first = first < 0 ? r : first;
+            last = r;
+        }
+    }
+    top = first;
+    bottom = last;
+}
+
+using NarrowFiller = void (*)(QRgb*, int, int, QRgb, int&, int&);
+
+template <size_t... Widths>
+constexpr std::array<NarrowFiller, sizeof...(Widths)> narrowFillers(std::index_sequence<Widths...>)
+{
+    return {{&fillNarrow<int(Widths) + 1>...}};
+}
+
+// fillers[w - 1] fills rows w pixels wide.
+constexpr auto fillers = narrowFillers(std::make_index_sequence<NarrowFill>());
 }  // namespace
 
 Panorin::Panorin(QWidget* parent) : QWidget(parent)
@@ -115,7 +164,7 @@ void Panorin::drawscreen()
 // it is painted whole when it is shown.
 void Panorin::pixelsChanged(const QRect& r)
 {
-    forget(r);
+    memo.changed(r);
     if (isVisible())
         dirty.add(r);
 }
@@ -127,11 +176,43 @@ void Panorin::flushRepaint()
         update(dirty.take());
 }
 
+// Paints the changed rectangles straight into the window's backing store when
+// that is an image of 32-bit pixels: through the painter, every rectangle
+// would be clipped against the whole region again, which costs more than
+// copying it.
 void Panorin::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    for (const QRect& r : event->region())
-        painter.drawImage(r, framebuffer, r);
+    if (!painter.isActive())
+        return;
+    QPaintDevice* device = painter.paintEngine()->paintDevice();
+    const QTransform toDevice = painter.deviceTransform();
+    QImage* target = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    const bool direct = target && target->isDetached() && toDevice.type() <= QTransform::TxTranslate &&
+                        target->devicePixelRatio() == 1.0 &&
+                        (target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32 ||
+                         target->format() == QImage::Format_ARGB32_Premultiplied);
+    if (!direct) {
+        for (const QRect& r : event->region())
+            painter.drawImage(r, framebuffer, r);
+        return;
+    }
+    const QPoint offset(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    const QRect inside = target->rect().translated(-offset) & framebuffer.rect();
+    const int toStride = target->bytesPerLine();
+    const int fromStride = framebuffer.bytesPerLine();
+    uchar* to = target->bits() + offset.y() * toStride + 4 * offset.x();
+    const uchar* from = framebuffer.constBits();
+    for (const QRect& part : event->region()) {
+        const QRect r = part & inside;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            if (y + FetchAhead <= r.bottom()) {
+                __builtin_prefetch(from + (y + FetchAhead) * fromStride + 4 * r.left());
+                __builtin_prefetch(to + (y + FetchAhead) * toStride + 4 * r.left(), 1);
+            }
+            std::memcpy(to + y * toStride + 4 * r.left(), from + y * fromStride + 4 * r.left(), size_t(r.width()) * 4);
+        }
+    }
 }
 
 // The framebuffer's memory, in huge pages where the system gives them: its
@@ -147,8 +228,9 @@ QImage Panorin::framebufferImage(QSize size)
 #ifdef MADV_HUGEPAGE
     madvise(memory, rounded, MADV_HUGEPAGE);
 #endif
-    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32,
-                  [](void* m) { std::free(m); }, memory);
+    return QImage(
+        static_cast<uchar*>(memory), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32,
+        [](void* m) { std::free(m); }, memory);
 }
 
 void Panorin::resizeEvent(QResizeEvent* event)
@@ -163,10 +245,10 @@ void Panorin::resizeEvent(QResizeEvent* event)
         framebuffer = next;
         frameSize = framebuffer.size();
         dirty.reset(framebuffer.size());
-        for (ImageMemo& m : memos)
-            m.valid = false;
-        validMemos = 0;
-        memoBounds = QRect();
+        solid.assign(size_t(framebuffer.width()), 0);
+        solidLength = 0;
+        imageRow.assign(size_t(framebuffer.width()), 0);
+        memo.reset(framebuffer.size());
     }
     QWidget::resizeEvent(event);
 }
@@ -202,13 +284,14 @@ void Panorin::setBrightnessLevel(int8_t level)
     }
 }
 
-// Fills framebuffer pixels straight in memory, clipped to the framebuffer,
-// and repaints only what changed.
+// Fills framebuffer pixels straight in memory, clipped to the framebuffer. Rows
+// that already show the colour are left alone, so that only what changed is
+// repainted; the others are written whole.
 void Panorin::fillPanelRect(int x, int y, int w, int h, uint16_t c)
 {
     if (w <= 0 || h <= 0 || framebuffer.isNull())
         return;
-    const QRect full(Border + 2 * x, Border + 2 * y, 2 * w, 2 * h);
+    const QRect full(Border + Scale * x, Border + Scale * y, Scale * w, Scale * h);
     const QRect target = full.intersected(framebuffer.rect());
     if (target != full)
         ++overflows;
@@ -216,29 +299,44 @@ void Panorin::fillPanelRect(int x, int y, int w, int h, uint16_t c)
         return;
     const QRgb rgb = colour(c);
     const int stride = framebuffer.bytesPerLine() / 4;
-    QRgb* bits = reinterpret_cast<QRgb*>(framebuffer.bits());
-    // The rows lie a page apart and are cold after a frame's wait, so all of
-    // them are fetched at once rather than one miss after another.
-    for (int row = target.top(); row <= target.bottom(); ++row)
-        __builtin_prefetch(bits + row * stride + target.left(), 1);
-    // Rows that already show the colour are left alone.
+    const int width = target.width();
+    const int rows = target.height();
+    QRgb* first = reinterpret_cast<QRgb*>(framebuffer.bits()) + target.top() * stride + target.left();
+    for (int r = 0; r < rows && r < FetchAhead; ++r)
+        __builtin_prefetch(first + r * stride, 1);
     int top = -1, bottom = -1;
-    for (int row = target.top(); row <= target.bottom(); ++row) {
-        const QRgb* line = bits + row * stride;
-        bool differs = false;
-        for (int col = target.left(); col <= target.right(); ++col)
-            differs |= line[col] != rgb;
-        if (differs) {
-            if (top < 0)
-                top = row;
-            bottom = row;
+    QRgb* line = first;
+    if (width <= NarrowFill) {
+        fillers[size_t(width - 1)](line, stride, rows, rgb, top, bottom);
+    } else {
+        const QRgb* row = solidRow(rgb, width);
+        const size_t bytes = size_t(width) * sizeof(QRgb);
+        for (int r = 0; r < rows; ++r, line += stride) {
+            if (r + FetchAhead < rows)
+                __builtin_prefetch(line + FetchAhead * stride, 1);
+            if (line[0] != rgb || std::memcmp(line, row, bytes) != 0) {
+                std::memcpy(line, row, bytes);
+                top = top < 0 ? r : top;
+                bottom = r;
+            }
         }
     }
-    if (top < 0)
-        return;
-    for (int row = top; row <= bottom; ++row)
-        std::fill(bits + row * stride + target.left(), bits + row * stride + target.right() + 1, rgb);
-    pixelsChanged(QRect(target.left(), top, target.width(), bottom - top + 1));
+    if (top >= 0)
+        pixelsChanged(QRect(target.left(), target.top() + top, width, bottom - top + 1));
+}
+
+// A row of length pixels in one colour, kept for the next fill in that colour.
+const QRgb* Panorin::solidRow(QRgb rgb, int length)
+{
+    if (rgb != solidColour) {
+        solidColour = rgb;
+        solidLength = 0;
+    }
+    if (solidLength < length) {
+        std::fill(solid.begin() + solidLength, solid.begin() + length, rgb);
+        solidLength = length;
+    }
+    return solid.data();
 }
 
 void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
@@ -246,7 +344,7 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
 {
     if (!data || width <= 0 || height <= 0 || frameSize.isEmpty())
         return;
-    const QRect target(Border + 2 * x, Border + 2 * y, 2 * width, 2 * height);
+    const QRect target(Border + Scale * x, Border + Scale * y, Scale * width, Scale * height);
     if (target.left() < 0 || target.top() < 0 || target.right() >= frameSize.width() ||
         target.bottom() >= frameSize.height()) {
         ++overflows;
@@ -257,82 +355,46 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
     const QRgb clear = colour(colour2);
     // The same image in the same colours at the same place, with nothing drawn
     // over it since: the framebuffer already shows it.
-    const size_t bytes = size_t(width) * size_t((height + 7) / 8);
-    auto shows = [&](const ImageMemo& m) {
-        return m.valid && m.target == target && m.set == set && m.clear == clear && m.bytes.size() == bytes &&
-               std::memcmp(m.bytes.data(), data, bytes) == 0;
-    };
-    const size_t bucket = memoBucket(target);
-    const uint8_t recent = memoIndex[bucket];
-    if (recent && shows(memos[recent - 1]))
+    const ImageMemo::Image image{target, data, size_t(width) * size_t((height + 7) / 8), set, clear};
+    if (memo.shows(image))
         return;
-    for (const ImageMemo& m : memos)
-        if (shows(m))
-            return;
-    // Row by row, two framebuffer pixels (one panel pixel) per 64-bit word on
-    // both framebuffer rows; only words that differ are written.
-    const uint64_t pairSet = (uint64_t(set) << 32) | set;
-    const uint64_t pairClear = (uint64_t(clear) << 32) | clear;
-    const int stride = framebuffer.bytesPerLine();
-    uchar* origin = framebuffer.bits() + target.top() * stride + target.left() * 4;
-    int left = width, right = -1, top = height, bottom = -1;
+    // Each image row is laid out once as a framebuffer row, then compared with
+    // the framebuffer rows of its blocks; only the span from the first to the
+    // last differing pixel is written.
+    const int stride = framebuffer.bytesPerLine() / 4;
+    QRgb* origin = reinterpret_cast<QRgb*>(framebuffer.bits()) + target.top() * stride + target.left();
+    const int span = target.width();
+    const size_t bytes = size_t(span) * sizeof(QRgb);
+    QRgb* row = imageRow.data();
+    int left = span, right = -1, top = -1, bottom = -1;
     for (int r = 0; r < height; ++r) {
         const uint8_t* page = data + (r >> 3) * width;
         const int bit = r & 7;
-        uchar* line0 = origin + 2 * r * stride;
-        uchar* line1 = line0 + stride;
         for (int c = 0; c < width; ++c) {
-            const uint64_t v = (page[c] >> bit) & 1 ? pairSet : pairClear;
-            uint64_t a, b;
-            std::memcpy(&a, line0 + 8 * c, 8);
-            std::memcpy(&b, line1 + 8 * c, 8);
-            if (a != v || b != v) {
-                std::memcpy(line0 + 8 * c, &v, 8);
-                std::memcpy(line1 + 8 * c, &v, 8);
-                left = std::min(left, c);
-                right = std::max(right, c);
-                top = std::min(top, r);
-                bottom = std::max(bottom, r);
-            }
+            const QRgb v = (page[c] >> bit) & 1 ? set : clear;
+            for (int k = 0; k < Scale; ++k)
+                row[Scale * c + k] = v;
+        }
+        for (int k = 0; k < Scale; ++k) {
+            const int fy = Scale * r + k;
+            QRgb* line = origin + fy * stride;
+            if (std::memcmp(line, row, bytes) == 0)
+                continue;
+            int from = 0, to = span - 1;
+            while (line[from] == row[from])
+                ++from;
+            while (line[to] == row[to])
+                --to;
+            std::memcpy(line + from, row + from, size_t(to - from + 1) * sizeof(QRgb));
+            left = std::min(left, from);
+            right = std::max(right, to);
+            top = top < 0 ? fy : top;
+            bottom = fy;
         }
     }
-    if (left <= right)
-        pixelsChanged(QRect(target.left() + 2 * left, target.top() + 2 * top, 2 * (right - left + 1),
-                            2 * (bottom - top + 1)));
-    ImageMemo& memo = memos[nextMemo];
-    if (!memo.valid)
-        ++validMemos;
-    memo.target = target;
-    memo.set = set;
-    memo.clear = clear;
-    memo.valid = true;
-    memo.bytes.assign(data, data + bytes);
-    memoIndex[bucket] = static_cast<uint8_t>(nextMemo + 1);
-    memoBounds |= target;
-    nextMemo = (nextMemo + 1) % MemoCount;
-}
-
-size_t Panorin::memoBucket(const QRect& target)
-{
-    const uint64_t key = uint64_t(uint32_t(target.left())) ^ (uint64_t(uint32_t(target.top())) << 16) ^
-                         (uint64_t(uint32_t(target.width())) << 32) ^ (uint64_t(uint32_t(target.height())) << 48);
-    return size_t((key * 0x9E3779B97F4A7C15ull) >> 54);
-}
-
-// Drawing that changed pixels ends what the memos of the images under it know.
-void Panorin::forget(const QRect& changed)
-{
-    if (validMemos == 0 || !memoBounds.intersects(changed))
-        return;
-    memoBounds = QRect();
-    for (ImageMemo& m : memos) {
-        if (m.valid && m.target.intersects(changed)) {
-            m.valid = false;
-            --validMemos;
-        }
-        if (m.valid)
-            memoBounds |= m.target;
-    }
+    if (top >= 0)
+        pixelsChanged(QRect(target.left() + left, target.top() + top, right - left + 1, bottom - top + 1));
+    memo.drawn(image);
 }
 
 // Images that reach past the framebuffer: pixel by pixel, clipped.
@@ -349,20 +411,20 @@ void Panorin::drawPanelImageClipped(const uint8_t* data, int width, int height, 
     for (int p = 0; p < pages; ++p) {
         for (int c = 0; c < width; ++c) {
             const uint8_t b = data[p * width + c];
-            const int fx = Border + 2 * (x + c);
-            if (fx + 1 < bounds.left() || fx > bounds.right())
+            const int fx = Border + Scale * (x + c);
+            if (fx + Scale - 1 < bounds.left() || fx > bounds.right())
                 continue;
             for (int i = 0; i < 8 && 8 * p + i < height; ++i) {
-                const int fy = Border + 2 * (y + 8 * p + i);
-                if (fy + 1 < bounds.top() || fy > bounds.bottom())
+                const int fy = Border + Scale * (y + 8 * p + i);
+                if (fy + Scale - 1 < bounds.top() || fy > bounds.bottom())
                     continue;
                 const QRgb rgb = (b >> i) & 1 ? set : clear;
-                for (int dy = 0; dy < 2; ++dy) {
+                for (int dy = 0; dy < Scale; ++dy) {
                     const int row = fy + dy;
                     if (row < bounds.top() || row > bounds.bottom())
                         continue;
                     QRgb* line = bits + row * stride;
-                    for (int dx = 0; dx < 2; ++dx) {
+                    for (int dx = 0; dx < Scale; ++dx) {
                         const int col = fx + dx;
                         if (col < bounds.left() || col > bounds.right() || line[col] == rgb)
                             continue;
@@ -385,7 +447,7 @@ QImage Panorin::panelImage() const
     QImage panel(PanelWidth, PanelHeight, QImage::Format_RGB32);
     for (int y = 0; y < PanelHeight; ++y)
         for (int x = 0; x < PanelWidth; ++x)
-            panel.setPixel(x, y, framebuffer.pixel(Border + 2 * x, Border + 2 * y));
+            panel.setPixel(x, y, framebuffer.pixel(Border + Scale * x, Border + Scale * y));
     return panel;
 }
 

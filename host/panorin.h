@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dirtyregion.h"
+#include "imagememo.h"
 
 class QTimer;
 
@@ -17,6 +18,13 @@ class Panorin : public QWidget {
     Q_OBJECT
 
 public:
+    // Panel pixel (x, y) is the Scale x Scale block of framebuffer pixels at
+    // (Border + Scale * x, Border + Scale * y).
+    static constexpr int PanelWidth = 480;
+    static constexpr int PanelHeight = 320;
+    static constexpr int Scale = 2;
+    static constexpr int Border = 10;
+
     explicit Panorin(QWidget* parent = nullptr);
     ~Panorin() override;
 
@@ -26,8 +34,7 @@ public:
 
     // DisplayPort back end, in panel coordinates.
     void fillPanelRect(int x, int y, int w, int h, uint16_t colour);
-    void drawPanelImage(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
-                        uint16_t colour2);
+    void drawPanelImage(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1, uint16_t colour2);
     void setBrightnessLevel(int8_t level);
     int8_t brightness() const { return brightnessLevel; }
 
@@ -91,9 +98,9 @@ private:
     static QImage framebufferImage(QSize size);
     void runOwedTicks();
     void pixelsChanged(const QRect& r);
-    void forget(const QRect& changed);
     void drawPanelImageClipped(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
                                uint16_t colour2);
+    const QRgb* solidRow(QRgb rgb, int length);
 
     QImage framebuffer;
     QSize frameSize;  // the framebuffer's, at hand for every image drawn
@@ -112,26 +119,7 @@ private:
     int overflows = 0;
     DirtyRegion dirty;  // changed since the last repaint request
 
-    // Images the framebuffer shows as drawn, so that drawing one again costs nothing.
-    struct ImageMemo {
-        QRect target;
-        QRgb set;
-        QRgb clear;
-        bool valid;
-        std::vector<uint8_t> bytes;  // the image as drawn
-    };
-    // More than the images of the busiest steady screen (the stand-by clock
-    // draws 61 a frame): with fewer, each new memo would push out one still
-    // shown, whose image is then drawn again, and so on every frame.
-    static constexpr int MemoCount = 128;
-    ImageMemo memos[MemoCount] = {};
-    // The memo last stored for a place (by memoBucket), + 1; 0 for none.
-    uint8_t memoIndex[1024] = {};
-    static_assert(MemoCount < 256, "memoIndex holds a memo's number + 1 in a byte");
-    static size_t memoBucket(const QRect& target);
-    QRect memoBounds;  // holds every valid memo's target
-    int nextMemo = 0;
-    int validMemos = 0;
+    ImageMemo memo;  // images the framebuffer shows as drawn
 
     // Recently converted colours at the current level.
     struct CacheSlot {
@@ -139,4 +127,12 @@ private:
         QRgb rgb;
     };
     CacheSlot cache[256] = {};
+
+    // A framebuffer row's worth of pixels, sized with the framebuffer: the
+    // colour of the last wide fill (valid up to solidLength), and one row of
+    // an image as it is drawn.
+    std::vector<QRgb> solid;
+    QRgb solidColour = 0;
+    int solidLength = 0;
+    std::vector<QRgb> imageRow;
 };

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Measures the emulator's CPU use while it stands idle for 30 seconds in a real
-# X server (Xvfb), in the stand-by clock and in the spectrum view; each view is
-# measured several times (a fresh program each time) and the median reported.
+# Measures the CPU time the idle emulator costs in a real X server (Xvfb): the
+# program's own and the X server's, while it stands 30 seconds in the stand-by
+# clock and in the spectrum view. The same is measured for the emulator on the
+# reference panel (the display port built the straightforward way, with a
+# free 1 ms tick). Each is measured several times, a fresh program each time,
+# and the medians are reported.
 # Usage: scripts/idle-cpu.sh [seconds] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,7 +12,7 @@ seconds=${1:-30}
 runs=${2:-3}
 scripts/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPANORIN_TESTS=OFF >/dev/null
-cmake --build build-release --target panorin >/dev/null
+cmake --build build-release --target panorin panorin_reference >/dev/null
 
 work=$(mktemp -d)
 display=:$((100 + RANDOM % 400))
@@ -21,39 +24,52 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # Nanoseconds the process's threads have run, as the scheduler counts them.
 cpu_of() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
 
-measure() {  # name, settings file contents, wake?
-    local name=$1 settings=$2 wake=$3
+measure() {  # program, name, settings file contents, wake? -> "program% xserver%"
+    local program=$1 name=$2 settings=$3 wake=$4
     mkdir -p "$work/$name/Tovrak"
     printf '%s\n' "$settings" > "$work/$name/Tovrak/Panorin.conf"
-    XDG_CONFIG_HOME=$work/$name QT_QPA_PLATFORM=xcb ./build-release/panorin >/dev/null 2>&1 &
+    XDG_CONFIG_HOME=$work/$name QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
     local app=$!
     local window
     window=$(timeout 30 xdotool search --sync --name "Sonorel display emulator" | head -n 1) || true
     if [ -z "$window" ]; then
-        echo "the emulator's window did not appear" >&2
+        echo "the window of $program did not appear" >&2
         kill "$app" 2>/dev/null || true
         exit 1
     fi
     if [ "$wake" = yes ]; then
-        xdotool keydown --window "$window" 1; sleep 0.2; xdotool keyup --window "$window" 1
+        xdotool keydown --window "$window" 1 2>/dev/null; sleep 0.2; xdotool keyup --window "$window" 1 2>/dev/null
     fi
     sleep 3
-    local before after
-    before=$(cpu_of "$app")
+    local app0 x0 app1 x1
+    app0=$(cpu_of "$app"); x0=$(cpu_of "$xvfb")
     sleep "$seconds"
-    after=$(cpu_of "$app")
+    app1=$(cpu_of "$app"); x1=$(cpu_of "$xvfb")
     kill "$app"; wait "$app" 2>/dev/null || true
-    awk -v a="$before" -v b="$after" -v s="$seconds" 'BEGIN { printf "%.2f\n", 100 * (b - a) / 1e9 / s }'
+    awk -v a="$((app1 - app0))" -v x="$((x1 - x0))" -v s="$seconds" \
+        'BEGIN { printf "%.3f %.3f\n", 100 * a / 1e9 / s, 100 * x / 1e9 / s }'
 }
 
-report() {  # name, settings, wake?
+median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+report() {  # label, program, name, settings, wake?
+    local label=$1
+    shift
     local results=()
     for _ in $(seq "$runs"); do results+=("$(measure "$@")"); done
-    printf '%s\n' "${results[@]}" | sort -g | awk -v n="$1" '
-        { v[NR] = $1; all = all sprintf(" %.2f", $1) }
-        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              printf "%-10s median %5.2f %% of one core  (runs:%s)\n", n, m, all }'
+    local program xserver together
+    program=$(printf '%s\n' "${results[@]}" | awk '{ print $1 }' | median)
+    xserver=$(printf '%s\n' "${results[@]}" | awk '{ print $2 }' | median)
+    together=$(printf '%s\n' "${results[@]}" | awk '{ print $1 + $2 }' | median)
+    printf '%-20s program %5.2f %%  X server %5.2f %%  together %5.2f %% of one core  (together per run:%s)\n' \
+        "$label" "$program" "$xserver" "$together" \
+        "$(printf '%s\n' "${results[@]}" | awk '{ printf " %.2f", $1 + $2 }')"
 }
 
-report standby "" no
-report spectrum $'[General]\n0002=1' yes
+spectrum=$'[General]\n0002=1'
+echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+report "stand-by" build-release/panorin standby "" no
+report "spectrum" build-release/panorin spectrum "$spectrum" yes
+report "reference stand-by" build-release/bench/panorin_reference ref-standby "" no
+report "reference spectrum" build-release/bench/panorin_reference ref-spectrum "$spectrum" yes
+echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

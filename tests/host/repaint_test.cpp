@@ -20,30 +20,43 @@
 
 namespace {
 
-TEST(DirtyRegion, OneRectangleABandFromTheLeftmostToTheRightmostChange)
+constexpr int Tile = DirtyRegion::TileWidth;
+constexpr int Band = DirtyRegion::BandHeight;
+
+bool sameRegion(const QRegion& a, const QRegion& b) { return (a ^ b).isEmpty(); }
+
+TEST(DirtyRegion, MarksTheTilesOfEachChangeAndJoinsCloseOnes)
 {
     DirtyRegion d;
     d.reset(QSize(980, 660));
     EXPECT_TRUE(d.isEmpty());
-    d.add(QRect(100, 3, 2, 2));
-    d.add(QRect(5, 4, 3, 1));
-    d.add(QRect(40, 20, 6, 30));  // three bands and part of a fourth
-    EXPECT_FALSE(d.isEmpty());
-    const QRegion expected = QRegion(5, 0, 97, 8) + QRegion(40, 16, 6, 40);
-    EXPECT_TRUE((d.take() ^ expected).isEmpty());
+    d.add(QRect(Tile + 3, 3, 2, 2));                            // one tile of band 0
+    d.add(QRect(Tile * (DirtyRegion::MergeGap + 2), 4, 1, 1));  // MergeGap tiles further: joined
+    d.add(QRect(Tile * 20, 2, 1, 1));                           // far away: a rectangle of its own
+    QRegion taken = d.take();
+    EXPECT_TRUE(sameRegion(
+        taken, QRegion(Tile, 0, Tile * (DirtyRegion::MergeGap + 2), Band) + QRegion(Tile * 20, 0, Tile, Band)));
+    EXPECT_EQ(taken.rectCount(), 2);
     EXPECT_TRUE(d.isEmpty());
     EXPECT_TRUE(d.take().isEmpty());
+
+    // Bands with the same runs make one rectangle; a change across a tile
+    // border marks both tiles.
+    d.add(QRect(Tile - 1, Band + 1, 2, 3 * Band));
+    taken = d.take();
+    EXPECT_TRUE(sameRegion(taken, QRegion(0, Band, 2 * Tile, 4 * Band)));
+    EXPECT_EQ(taken.rectCount(), 1);
 }
 
-TEST(DirtyRegion, ClipsToTheFramebufferAndItsLastShortBand)
+TEST(DirtyRegion, ClipsToTheFramebufferItsLastTileAndItsLastBand)
 {
     DirtyRegion d;
-    d.reset(QSize(30, 20));        // bands of rows 0..7, 8..15, 16..19
-    d.add(QRect(-10, -10, 5, 5));  // wholly outside
-    d.add(QRect(25, 30, 4, 4));
+    d.reset(QSize(Tile + 10, Band + 4));  // the last tile 10 wide, the last band 4 high
+    d.add(QRect(-10, -10, 5, 5));         // wholly outside
+    d.add(QRect(Tile + 20, Band + 10, 4, 4));
     EXPECT_TRUE(d.isEmpty());
-    d.add(QRect(20, 17, 50, 50));
-    EXPECT_TRUE((d.take() ^ QRegion(20, 16, 10, 4)).isEmpty());
+    d.add(QRect(Tile + 2, Band + 1, 50, 50));
+    EXPECT_TRUE(sameRegion(d.take(), QRegion(Tile, Band, 10, 4)));
     d.add(QRect(0, 0, 0, 5));  // empty
     EXPECT_TRUE(d.isEmpty());
     d.reset(QSize());
@@ -51,32 +64,40 @@ TEST(DirtyRegion, ClipsToTheFramebufferAndItsLastShortBand)
     EXPECT_TRUE(d.take().isEmpty());
 }
 
-TEST(DirtyRegion, RandomRectanglesAreAllCoveredWithinBounds)
+// A framebuffer wider than 64 tiles keeps its marks in several words a band.
+TEST(DirtyRegion, RandomRectanglesAreCoveredByTheirTilesOnly)
 {
     std::mt19937 rng(7);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const QRect bounds(0, 0, 980, 660);
-    DirtyRegion d;
-    d.reset(bounds.size());
-    for (int round = 0; round < 200; ++round) {
-        QRegion added;
-        for (int i = pick(0, 300); i > 0; --i) {
-            const QRect r(pick(-40, 1000), pick(-40, 680), pick(0, 60), pick(0, 60));
-            d.add(r);
-            added += r & bounds;
+    for (const QSize size : {QSize(980, 660), QSize(64 * Tile * 2 + 50, 300)}) {
+        const QRect bounds(QPoint(0, 0), size);
+        DirtyRegion d;
+        d.reset(size);
+        for (int round = 0; round < 200; ++round) {
+            QRegion added;
+            for (int i = pick(0, 300); i > 0; --i) {
+                const QRect r(pick(-40, size.width() + 20), pick(-40, size.height() + 20), pick(0, 60), pick(0, 60));
+                d.add(r);
+                added += r & bounds;
+            }
+            const QRegion taken = d.take();
+            ASSERT_TRUE((added - taken).isEmpty()) << "round " << round;
+            ASSERT_TRUE((taken - bounds).isEmpty()) << "round " << round;
+            // Within a band, only the tiles from the first to the last change.
+            for (int top = 0; top < size.height(); top += Band) {
+                const QRect band = QRect(0, top, size.width(), Band) & bounds;
+                const QRect changed = (added & band).boundingRect();
+                const QRect tiles(changed.left() / Tile * Tile, band.top(),
+                                  (changed.right() / Tile + 1) * Tile - changed.left() / Tile * Tile, band.height());
+                const QRegion allowed = changed.isEmpty() ? QRegion() : QRegion(tiles & bounds);
+                ASSERT_TRUE(((taken & band) - allowed).isEmpty()) << "round " << round << ", band at " << top;
+                ASSERT_EQ((taken & band).isEmpty(), changed.isEmpty()) << "round " << round << ", band at " << top;
+            }
+            // Each of the region's rectangles covers a change.
+            for (const QRect& r : taken)
+                ASSERT_TRUE(added.intersects(r)) << "round " << round;
+            ASSERT_TRUE(d.isEmpty());
         }
-        const QRegion taken = d.take();
-        ASSERT_TRUE((taken - bounds).isEmpty()) << "round " << round;
-        // In each band: exactly the columns from the leftmost to the rightmost
-        // change.
-        for (int top = 0; top < bounds.height(); top += DirtyRegion::BandHeight) {
-            const QRect band = QRect(0, top, bounds.width(), DirtyRegion::BandHeight) & bounds;
-            const QRect changed = (added & band).boundingRect();
-            const QRegion expected =
-                changed.isEmpty() ? QRegion() : QRegion(changed.left(), band.top(), changed.width(), band.height());
-            ASSERT_TRUE(((taken & band) ^ expected).isEmpty()) << "round " << round << ", band at " << top;
-        }
-        ASSERT_TRUE(d.isEmpty());
     }
 }
 
@@ -126,6 +147,18 @@ TEST(Repaint, TheWindowShowsEveryFrameAsDrawn)
             p.remoteKey(pick(0, 41));
         ASSERT_TRUE(check(pick(1, 12)));
     }
+}
+
+// Painting into an image of another format goes through the painter and
+// gives the same picture.
+TEST(Repaint, RenderingIntoAnotherFormatGivesTheFramebuffer)
+{
+    panel::Panel p({{2, 1}});
+    p.frames(3);
+    QImage rendered(p.display().size(), QImage::Format_RGB888);
+    rendered.fill(Qt::red);
+    p.display().render(&rendered);
+    EXPECT_TRUE(rendered == p.display().image().convertToFormat(QImage::Format_RGB888));
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// The emulator with the reference panel in place of the display port, for
+// comparing what the idle program costs (scripts/idle-cpu.sh).
+#include <QApplication>
+
+#include "amp.h"
+#include "benchport.h"
+#include "core/controller.h"
+#include "panorin.h"
+#include "referenceport.h"
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Tovrak"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("tovrak.example"));
+    QCoreApplication::setApplicationName(QStringLiteral("Panorin"));
+    QApplication app(argc, argv);
+    Amp window;
+    window.show();
+    auto* panel = new ReferencePanel(displayWidget);
+    panel->setGeometry(displayWidget->rect());
+    panel->show();
+    benchPortSelect(BenchPort::Reference, panel);
+    controllerStart();
+    panel->startTimers();
+    return app.exec();
+}

@@ -1,0 +1,130 @@
+// The memo of images the framebuffer shows as drawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "imagememo.h"
+
+namespace {
+
+constexpr int Cell = ImageMemo::CellSize;
+
+// Glyphs: their bits differ from the first byte on (glyphs[0], [1]) or only
+// in the last (glyphs[0], [2]).
+const uint8_t glyphs[5][Cell] = {
+    {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9}, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9},
+    {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}, {3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4},
+};
+
+ImageMemo::Image image(int x, int y, int glyph = 0, QRgb set = 0xffffffff, QRgb clear = 0xff000000)
+{
+    return {QRect(x, y, 2 * Cell, Cell), glyphs[glyph], sizeof glyphs[glyph], set, clear};
+}
+
+struct ImageMemoTest : ::testing::Test {
+    ImageMemo memo;
+    void SetUp() override { memo.reset(QSize(980, 660)); }
+};
+
+TEST_F(ImageMemoTest, ShowsAnImageUntilPixelsUnderItChange)
+{
+    const ImageMemo::Image a = image(4 * Cell, 4 * Cell);
+    EXPECT_FALSE(memo.shows(a));
+    memo.drawn(a);
+    EXPECT_TRUE(memo.shows(a));
+
+    memo.changed(QRect(0, 0, 4 * Cell, 4 * Cell));  // the cells beside it
+    memo.changed(QRect(6 * Cell, 4 * Cell, 5, 5));
+    EXPECT_TRUE(memo.shows(a));
+
+    memo.changed(QRect(6 * Cell - 1, 5 * Cell - 1, 1, 1));  // its last pixel
+    EXPECT_FALSE(memo.shows(a));
+    memo.drawn(a);
+    EXPECT_TRUE(memo.shows(a));
+}
+
+// Many changes later: the change under the image lies further back than the
+// changes the memo keeps one by one.
+TEST_F(ImageMemoTest, AChangeLongAgoStillCounts)
+{
+    for (const bool under : {false, true}) {
+        const ImageMemo::Image a = image(8 * Cell, 8 * Cell);
+        memo.drawn(a);
+        if (under)
+            memo.changed(QRect(9 * Cell + 3, 8 * Cell + 2, 1, 1));
+        for (int i = 0; i < 100; ++i)
+            memo.changed(QRect(i % 4 * Cell, 0, 3, 3));
+        EXPECT_EQ(memo.shows(a), !under) << "under: " << under;
+    }
+}
+
+TEST_F(ImageMemoTest, AnotherImageColourOrPlaceIsNotShown)
+{
+    memo.drawn(image(0, 0));
+    const ImageMemo::Image others[] = {
+        image(0, 0, 1), image(0, 0, 2), image(0, 0, 0, 0xffff0000), image(0, 0, 0, 0xffffffff, 0xff0000ff),
+        image(2, 0),    image(0, Cell),
+    };
+    for (const ImageMemo::Image& other : others)
+        EXPECT_FALSE(memo.shows(other)) << other.target.x() << "," << other.target.y();
+    EXPECT_TRUE(memo.shows(image(0, 0)));
+}
+
+// The memo keeps the image's bits, not where they lay: a buffer the
+// Controller fills again with another glyph is another image.
+TEST_F(ImageMemoTest, BitsAreCopiedWhenDrawn)
+{
+    uint8_t buffer[Cell];
+    std::copy(std::begin(glyphs[3]), std::end(glyphs[3]), buffer);
+    const ImageMemo::Image drawn = {QRect(0, 0, 2 * Cell, Cell), buffer, sizeof buffer, 0xffffffff, 0xff000000};
+    memo.drawn(drawn);
+    buffer[Cell - 1] ^= 1;
+    EXPECT_FALSE(memo.shows(drawn));
+    buffer[Cell - 1] ^= 1;
+    EXPECT_TRUE(memo.shows(drawn));
+}
+
+// A digit that changes every frame: only the one drawn last shows.
+TEST_F(ImageMemoTest, OnlyTheImageDrawnLastAtAPlaceShows)
+{
+    for (int frame = 0; frame < 4; ++frame) {
+        const int glyph = frame % 2 ? 3 : 4;
+        memo.changed(QRect(0, 0, 2 * Cell, Cell));
+        memo.drawn(image(0, 0, glyph));
+        EXPECT_TRUE(memo.shows(image(0, 0, glyph)));
+        EXPECT_FALSE(memo.shows(image(0, 0, 7 - glyph)));
+    }
+}
+
+// A screen full of text (the setup menu draws some 300 glyphs a frame): nearly
+// every glyph drawn again is known.
+TEST_F(ImageMemoTest, RemembersHundredsOfImages)
+{
+    std::vector<ImageMemo::Image> images;
+    for (int y = 0; y + Cell <= 660; y += Cell)
+        for (int x = 0; x + 2 * Cell <= 980 && images.size() < 400; x += 2 * Cell)
+            images.push_back(image(x, y, x / Cell % 5));  // five glyphs over and over
+    ASSERT_EQ(images.size(), 400u);
+    for (const ImageMemo::Image& i : images)
+        memo.drawn(i);
+    size_t shown = 0;
+    for (const ImageMemo::Image& i : images)
+        shown += memo.shows(i);
+    EXPECT_GE(shown, 390u);
+}
+
+TEST_F(ImageMemoTest, ImagesOutsideTheFramebufferAndResizesAreForgotten)
+{
+    const ImageMemo::Image outside = {QRect(970, 650, 20, 20), glyphs[0], sizeof glyphs[0], 0, 0};
+    memo.drawn(outside);
+    EXPECT_FALSE(memo.shows(outside));
+    memo.changed(QRect(-50, -50, 10, 10));  // ignored
+
+    memo.drawn(image(0, 0));
+    memo.reset(QSize(980, 660));
+    EXPECT_FALSE(memo.shows(image(0, 0)));
+}
+
+}  // namespace
