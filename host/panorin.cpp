@@ -16,12 +16,6 @@
 #include "core/input.h"
 #include "qtcompat.h"
 
-namespace {
-constexpr int Border = 10;
-constexpr int PanelWidth = 480;
-constexpr int PanelHeight = 320;
-}  // namespace
-
 Panorin::Panorin(QWidget* parent) : QWidget(parent)
 {
     // Every paint covers its region from the framebuffer: no background first.
@@ -35,6 +29,13 @@ Panorin::Panorin(QWidget* parent) : QWidget(parent)
 }
 
 Panorin::~Panorin() = default;
+
+void Panorin::setPanel(QSize size, int zoomFactor)
+{
+    Q_ASSERT(!size.isEmpty() && zoomFactor >= 1 && zoomFactor <= 4);
+    panel = size;
+    zoom = zoomFactor;
+}
 
 void Panorin::startController(bool startTimers)
 {
@@ -202,7 +203,7 @@ void Panorin::fillPanelRect(int x, int y, int w, int h, uint16_t c)
 {
     if (w <= 0 || h <= 0 || framebuffer.isNull())
         return;
-    const QRect full(Border + 2 * x, Border + 2 * y, 2 * w, 2 * h);
+    const QRect full(Border + zoom * x, Border + zoom * y, zoom * w, zoom * h);
     const QRect target = full.intersected(framebuffer.rect());
     if (target != full)
         ++overflows;
@@ -240,7 +241,7 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
 {
     if (!data || width <= 0 || height <= 0 || frameSize.isEmpty())
         return;
-    const QRect target(Border + 2 * x, Border + 2 * y, 2 * width, 2 * height);
+    const QRect target(Border + zoom * x, Border + zoom * y, zoom * width, zoom * height);
     if (target.left() < 0 || target.top() < 0 || target.right() >= frameSize.width() ||
         target.bottom() >= frameSize.height()) {
         ++overflows;
@@ -263,36 +264,62 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
     for (const ImageMemo& m : memos)
         if (shows(m))
             return;
-    // Row by row, two framebuffer pixels (one panel pixel) per 64-bit word on
-    // both framebuffer rows; only words that differ are written.
-    const uint64_t pairSet = (uint64_t(set) << 32) | set;
-    const uint64_t pairClear = (uint64_t(clear) << 32) | clear;
+    int left = width, right = -1, top = height, bottom = -1;
+    auto changed = [&](int r, int c) {
+        left = std::min(left, c);
+        right = std::max(right, c);
+        top = std::min(top, r);
+        bottom = std::max(bottom, r);
+    };
     const int stride = framebuffer.bytesPerLine();
     uchar* origin = framebuffer.bits() + target.top() * stride + target.left() * 4;
-    int left = width, right = -1, top = height, bottom = -1;
-    for (int r = 0; r < height; ++r) {
-        const uint8_t* page = data + (r >> 3) * width;
-        const int bit = r & 7;
-        uchar* line0 = origin + 2 * r * stride;
-        uchar* line1 = line0 + stride;
-        for (int c = 0; c < width; ++c) {
-            const uint64_t v = (page[c] >> bit) & 1 ? pairSet : pairClear;
-            uint64_t a, b;
-            std::memcpy(&a, line0 + 8 * c, 8);
-            std::memcpy(&b, line1 + 8 * c, 8);
-            if (a != v || b != v) {
-                std::memcpy(line0 + 8 * c, &v, 8);
-                std::memcpy(line1 + 8 * c, &v, 8);
-                left = std::min(left, c);
-                right = std::max(right, c);
-                top = std::min(top, r);
-                bottom = std::max(bottom, r);
+    if (zoom == 2) {
+        // Row by row, two framebuffer pixels (one panel pixel) per 64-bit word
+        // on both framebuffer rows; only words that differ are written.
+        const uint64_t pairSet = (uint64_t(set) << 32) | set;
+        const uint64_t pairClear = (uint64_t(clear) << 32) | clear;
+        for (int r = 0; r < height; ++r) {
+            const uint8_t* page = data + (r >> 3) * width;
+            const int bit = r & 7;
+            uchar* line0 = origin + 2 * r * stride;
+            uchar* line1 = line0 + stride;
+            for (int c = 0; c < width; ++c) {
+                const uint64_t v = (page[c] >> bit) & 1 ? pairSet : pairClear;
+                uint64_t a, b;
+                std::memcpy(&a, line0 + 8 * c, 8);
+                std::memcpy(&b, line1 + 8 * c, 8);
+                if (a != v || b != v) {
+                    std::memcpy(line0 + 8 * c, &v, 8);
+                    std::memcpy(line1 + 8 * c, &v, 8);
+                    changed(r, c);
+                }
+            }
+        }
+    } else {
+        // Each panel pixel a zoom x zoom block; only blocks that differ are written.
+        const int linePixels = stride / 4;
+        for (int r = 0; r < height; ++r) {
+            const uint8_t* page = data + (r >> 3) * width;
+            const int bit = r & 7;
+            QRgb* line = reinterpret_cast<QRgb*>(origin + zoom * r * stride);
+            for (int c = 0; c < width; ++c) {
+                const QRgb v = (page[c] >> bit) & 1 ? set : clear;
+                QRgb* block = line + zoom * c;
+                bool differs = false;
+                for (int dy = 0; dy < zoom; ++dy)
+                    for (int dx = 0; dx < zoom; ++dx)
+                        differs |= block[dy * linePixels + dx] != v;
+                if (!differs)
+                    continue;
+                for (int dy = 0; dy < zoom; ++dy)
+                    std::fill(block + dy * linePixels, block + dy * linePixels + zoom, v);
+                changed(r, c);
             }
         }
     }
     if (left <= right)
-        pixelsChanged(QRect(target.left() + 2 * left, target.top() + 2 * top, 2 * (right - left + 1),
-                            2 * (bottom - top + 1)));
+        pixelsChanged(QRect(target.left() + zoom * left, target.top() + zoom * top, zoom * (right - left + 1),
+                            zoom * (bottom - top + 1)));
     ImageMemo& memo = memos[nextMemo];
     if (!memo.valid)
         ++validMemos;
@@ -343,20 +370,20 @@ void Panorin::drawPanelImageClipped(const uint8_t* data, int width, int height, 
     for (int p = 0; p < pages; ++p) {
         for (int c = 0; c < width; ++c) {
             const uint8_t b = data[p * width + c];
-            const int fx = Border + 2 * (x + c);
-            if (fx + 1 < bounds.left() || fx > bounds.right())
+            const int fx = Border + zoom * (x + c);
+            if (fx + zoom - 1 < bounds.left() || fx > bounds.right())
                 continue;
             for (int i = 0; i < 8 && 8 * p + i < height; ++i) {
-                const int fy = Border + 2 * (y + 8 * p + i);
-                if (fy + 1 < bounds.top() || fy > bounds.bottom())
+                const int fy = Border + zoom * (y + 8 * p + i);
+                if (fy + zoom - 1 < bounds.top() || fy > bounds.bottom())
                     continue;
                 const QRgb rgb = (b >> i) & 1 ? set : clear;
-                for (int dy = 0; dy < 2; ++dy) {
+                for (int dy = 0; dy < zoom; ++dy) {
                     const int row = fy + dy;
                     if (row < bounds.top() || row > bounds.bottom())
                         continue;
                     QRgb* line = bits + row * stride;
-                    for (int dx = 0; dx < 2; ++dx) {
+                    for (int dx = 0; dx < zoom; ++dx) {
                         const int col = fx + dx;
                         if (col < bounds.left() || col > bounds.right() || line[col] == rgb)
                             continue;
@@ -376,9 +403,9 @@ void Panorin::drawPanelImageClipped(const uint8_t* data, int width, int height, 
 
 QImage Panorin::panelImage() const
 {
-    QImage panel(PanelWidth, PanelHeight, QImage::Format_RGB32);
-    for (int y = 0; y < PanelHeight; ++y)
-        for (int x = 0; x < PanelWidth; ++x)
-            panel.setPixel(x, y, framebuffer.pixel(Border + 2 * x, Border + 2 * y));
-    return panel;
+    QImage picture(panel, QImage::Format_RGB32);
+    for (int y = 0; y < panel.height(); ++y)
+        for (int x = 0; x < panel.width(); ++x)
+            picture.setPixel(x, y, framebuffer.pixel(Border + zoom * x, Border + zoom * y));
+    return picture;
 }

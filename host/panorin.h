@@ -1,6 +1,6 @@
-// The emulated colour panel: a framebuffer of the 480 x 320 panel drawn at
-// twice the size inside a 10-pixel border, and the two timers that drive the
-// Controller.
+// The emulated colour panel: a framebuffer of the panel (480 x 320 unless set
+// otherwise) drawn at a zoom (2 unless set otherwise) inside a 10-pixel
+// border, and the two timers that drive the Controller.
 #pragma once
 
 #include <QElapsedTimer>
@@ -24,6 +24,16 @@ public:
     // and tools drive systick and drawscreen themselves).
     void startController(bool startTimers = true);
 
+    // The framebuffer pixels around the panel, at every zoom.
+    static constexpr int Border = 10;
+    // The panel's size in its own pixels, and how many framebuffer pixels a
+    // panel pixel covers each way (1..4). Set before the widget is first sized.
+    void setPanel(QSize size, int zoomFactor);
+    QSize panelSize() const { return panel; }
+    int panelZoom() const { return zoom; }
+    // The framebuffer's size: the panel at its zoom inside the border.
+    QSize framebufferSize() const { return panel * zoom + QSize(2 * Border, 2 * Border); }
+
     // DisplayPort back end, in panel coordinates.
     void fillPanelRect(int x, int y, int w, int h, uint16_t colour);
     void drawPanelImage(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
@@ -32,7 +42,7 @@ public:
     int8_t brightness() const { return brightnessLevel; }
 
     const QImage& image() const { return framebuffer; }
-    // The 480 x 320 panel as drawn (one pixel per panel pixel).
+    // The panel as drawn (one pixel per panel pixel).
     QImage panelImage() const;
     QTimer* frameTimerObject() const { return frameTimer; }
     QTimer* tickTimerObject() const { return tickTimer; }
@@ -82,6 +92,8 @@ private:
     void drawPanelImageClipped(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1,
                                uint16_t colour2);
 
+    QSize panel{480, 320};
+    int zoom = 2;
     QImage framebuffer;
     QSize frameSize;  // the framebuffer's, at hand for every image drawn
     QTimer* frameTimer = nullptr;
