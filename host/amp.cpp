@@ -21,7 +21,7 @@ Amp::Amp(std::unique_ptr<SettingsStore> store, QWidget* parent) : QMainWindow(pa
     buttonBits = 0;
     mainWindow = this;
     displayWidget = form.panorin;
-    form.panorin->setFixedSize(980, 660);
+    form.panorin->setFixedSize(form.panorin->framebufferSize());
     setFixedSize(sizeHint());
     dialPos = form.dial->value();
     dialMax = form.dial->maximum();
@@ -31,6 +31,16 @@ Amp::Amp(std::unique_ptr<SettingsStore> store, QWidget* parent) : QMainWindow(pa
     unsaved->setStyleSheet(QStringLiteral("color: #a00000;"));
     unsaved->hide();
     statusBar()->addPermanentWidget(unsaved);
+}
+
+void Amp::setPanel(QSize size, int zoom)
+{
+    form.panorin->setPanel(size, zoom);
+    form.panorin->setFixedSize(form.panorin->framebufferSize());
+    // The layouts hold the old panel's size until they are activated again.
+    form.verticalLayout->activate();
+    layout()->activate();
+    setFixedSize(sizeHint());
 }
 
 Amp::~Amp()

@@ -47,8 +47,11 @@ public:
     QTimer* frameTimerObject() const { return frameTimer; }
     QTimer* tickTimerObject() const { return tickTimer; }
 
-    // Drawing calls that reached past the framebuffer (clipped); a diagnostic for tests.
+    // Drawing calls that reached past the framebuffer (clipped), and those that
+    // reached past the panel (into the border or further); diagnostics for tests.
     int overflowCount() const { return overflows; }
+    int outsidePanelCount() const { return outsidePanel; }
+    void noteOutsidePanel() { ++outsidePanel; }
 
     // Called before the held panel buttons change: runs the ticks owed so far
     // and scans at 1 ms until the buttons are released and settled.
@@ -108,6 +111,7 @@ private:
     quint64 ticks = 0;
     static constexpr qint64 MaxOwedTicks = 10000;
     int overflows = 0;
+    int outsidePanel = 0;
     DirtyRegion dirty;  // changed since the last repaint request
 
     // Images the framebuffer shows as drawn, so that drawing one again costs nothing.

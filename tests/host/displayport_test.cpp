@@ -68,6 +68,9 @@ TEST_F(DisplayPortTest, RectangleCoversTwiceItsSize)
 
 TEST_F(DisplayPortTest, DrawingOutsideThePanelReachesOnlyTheBorderOrNothing)
 {
+    dispFillRect(0, 0, 480, 320, 0x0000);
+    dispDrawPixel(479, 319, 0x0000);
+    EXPECT_EQ(displayWidget->outsidePanelCount(), 0);
     dispFillRect(-5, -5, 3, 3, 0xFFFF);
     EXPECT_EQ(inkBounds(), QRect(0, 0, 6, 6));
     dispFillRect(1000, 1000, 10, 10, 0xFFFF);
@@ -76,6 +79,7 @@ TEST_F(DisplayPortTest, DrawingOutsideThePanelReachesOnlyTheBorderOrNothing)
     dispDrawImage(&img, 484, 324, 0xFFFF, 0xFFFF);
     dispDrawImage(nullptr, 0, 0, 0xFFFF, 0);
     EXPECT_EQ(inkBounds(), QRect(0, 0, 980, 660) & (QRect(0, 0, 6, 6) | QRect(978, 658, 2, 2)));
+    EXPECT_EQ(displayWidget->outsidePanelCount(), 4);  // counted for the tests, the image without data not
 }
 
 TEST_F(DisplayPortTest, ImagePagesAndIgnoredBits)
