@@ -143,7 +143,8 @@ const std::vector<Malformed>& malformed()
         // the top level
         {"list", "- press: Stby\n", "1:1", "a scenario is a map"},
         {"text", "hello\n", "1:1", "a scenario is a map"},
-        {"unknown-key", "steps: []\nstep: []\n", "2:1", "unknown key `step`"},
+        {"unknown-key", "steps: []\nstep: []\n", "2:1",
+         "unknown key `step`; the keys are name, time, seed, panel, settings and steps"},
         {"twice", "steps: []\nsteps: []\n", "2:1", "`steps` appears twice (first at line 1)"},
         {"no-steps", "name: x\n", "1:1", "no `steps`"},
         {"steps-text", "steps: press\n", "1:8", "steps needs a list"},
@@ -222,6 +223,14 @@ const std::vector<Malformed>& malformed()
         {"setting-id", "steps:\n  - expect-setting: {id: 20, value: 1}\n", "2:26", "four hex digits"},
         {"view", "steps:\n  - expect-view: Volume\n", "2:18", "unknown view `Volume`; the views are Standby"},
         {"view-case", "steps:\n  - expect-view: menu\n", "2:18", "unknown view `menu`"},
+        // the panel, which the pictures and pixels are checked against wherever it stands
+        {"panel-unknown", "panel: 640x480\nsteps: []\n", "1:8",
+         "panel needs a panel size: 160x128, 176x132, 220x176, 320x240, 400x240 or 480x320, found `640x480`"},
+        {"panel-map", "panel: {width: 160}\nsteps: []\n", "1:8", "panel needs a panel size"},
+        {"panel-pixel", "steps:\n  - expect-pixel: {x: 160, y: 0, color: \"#ffffff\"}\npanel: 160x128\n", "2:23",
+         "x needs a whole number 0..159"},
+        {"panel-picture", "panel: 176x132\nsteps:\n  - expect-screen: {PNG}\n", "3:20",
+         "is 20 × 10, the panel 176 × 132"},
     };
     return cases;
 }
