@@ -37,6 +37,7 @@ void Amp::setPanel(QSize size, int zoom)
 {
     form.panorin->setPanel(size, zoom);
     form.panorin->setFixedSize(form.panorin->framebufferSize());
+    form.verticalLayout->setAlignment(form.panorin, Qt::AlignHCenter);  // above the buttons when narrower
     // The layouts hold the old panel's size until they are activated again.
     form.verticalLayout->activate();
     layout()->activate();
