@@ -115,6 +115,18 @@ TEST(CommandLine, HelpListsEveryOptionAndTheButtons)
     EXPECT_TRUE(CommandLine::helpText().contains("160x128, 176x132, 220x176, 320x240, 400x240 or 480x320"));
 }
 
+// The README lists the options as --help prints them.
+TEST(CommandLine, ReadmeListsTheOptionsAsHelpPrintsThem)
+{
+    const QString readme = QString::fromUtf8(contents(QStringLiteral(PANORIN_SOURCE_DIR "/README.md")));
+    ASSERT_FALSE(readme.isEmpty());
+    for (const QString& line : CommandLine::helpText().split('\n')) {
+        if (line.startsWith(QLatin1String("  -"))) {
+            EXPECT_TRUE(readme.contains("\n" + line + "\n")) << line.toStdString();
+        }
+    }
+}
+
 TEST(CommandLine, VersionIsTheProjects)
 {
     const QString cmake = QString::fromUtf8(contents(QStringLiteral(PANORIN_SOURCE_DIR "/CMakeLists.txt")));
