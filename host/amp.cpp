@@ -25,7 +25,7 @@ Amp::Amp(std::unique_ptr<SettingsStore> store, QWidget* parent) : QMainWindow(pa
     buttonBits = 0;
     mainWindow = this;
     displayWidget = form.panorin;
-    form.panorin->setFixedSize(980, 660);
+    form.panorin->setFixedSize(form.panorin->framebufferSize());
     setFixedSize(sizeHint());
     dialPos = form.dial->value();
     dialMax = form.dial->maximum();
@@ -60,6 +60,17 @@ void Amp::attachRemote()
         statusBar()->showMessage(tr("Remote: all %1 keys programmed (0x0110 .. 0x0138)").arg(remote::FunctionCount),
                                  3000);
     });
+}
+
+void Amp::setPanel(QSize size, int zoom)
+{
+    form.panorin->setPanel(size, zoom);
+    form.panorin->setFixedSize(form.panorin->framebufferSize());
+    form.verticalLayout->setAlignment(form.panorin, Qt::AlignHCenter);  // above the buttons when narrower
+    // The layouts hold the old panel's size until they are activated again.
+    form.verticalLayout->activate();
+    layout()->activate();
+    setFixedSize(sizeHint());
 }
 
 Amp::~Amp()

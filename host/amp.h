@@ -25,6 +25,10 @@ public:
     explicit Amp(std::unique_ptr<SettingsStore> store, QWidget* parent = nullptr);
     ~Amp() override;
 
+    // Shows a panel of this size at this zoom (1..4) instead of 480 x 320 at
+    // 2, and fits the window to it; before the window is shown.
+    void setPanel(QSize size, int zoom);
+
     uint8_t buttons() const { return buttonBits; }
     SettingsStore* settingsStore() const { return settings.get(); }
     Ui_Amp& ui() { return form; }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QStatusBar>
 
 #include <cstdio>
 
@@ -6,7 +7,10 @@
 #include "commandline.h"
 #include "devmenu.h"
 #include "panorin.h"
+#include "profile.h"
 #include "scenariocommand.h"
+#include "settingsstore.h"
+#include "stationfile.h"
 
 namespace {
 
@@ -21,12 +25,39 @@ void withoutRuntimeNotice(QtMsgType type, const QMessageLogContext& context, con
     qtHandler(type, context, message);
 }
 
+void print(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    // Help, the version and every error come before the application, which
+    // would need a display.
+    CommandLine options;
+    QString error, warning;
+    if (!options.parse(CommandLine::arguments(argc, argv), error) ||
+        (options.run == CommandLine::Run::Window && !checkProfileFiles(options, error, warning))) {
+        print(stderr, QStringLiteral("panorin: %1\n").arg(error));
+        return 2;
+    }
+    if (options.run == CommandLine::Run::Help) {
+        print(stdout, CommandLine::helpText());
+        return 0;
+    }
+    if (options.run == CommandLine::Run::Version) {
+        print(stdout, CommandLine::versionText());
+        return 0;
+    }
+    if (!warning.isEmpty())
+        print(stderr, QStringLiteral("panorin: %1\n").arg(warning));
+
     // Scenarios show no window and need no display.
-    if (CommandLine::wantsHeadless(argc, argv)) {
+    if (options.headless()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qtHandler = qInstallMessageHandler(withoutRuntimeNotice);
@@ -35,18 +66,17 @@ int main(int argc, char* argv[])
     QCoreApplication::setOrganizationDomain(QStringLiteral("tovrak.example"));
     QCoreApplication::setApplicationName(QStringLiteral("Panorin"));
     QApplication app(argc, argv);
-
-    CommandLine options;
-    QString error;
-    if (!options.parse(QCoreApplication::arguments(), error)) {
-        std::fprintf(stderr, "panorin: %s\n", error.toUtf8().constData());
-        return 2;
-    }
     if (options.headless())
         return runScenarios(options);
 
-    Amp window;
+    Amp window(openSettingsStore(options));
+    window.setPanel(options.panel, options.zoom);
     window.developer()->setBusMhz(options.busMhz);
+    StationFile stations(options.stationMemory);
+    if (!options.stationMemory.isEmpty()) {
+        stations.attach();
+        stations.reportTo(window.statusBar());
+    }
     window.show();
     displayWidget->startController();
     return app.exec();

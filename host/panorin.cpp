@@ -85,6 +85,13 @@ Panorin::Panorin(QWidget* parent) : QWidget(parent)
 
 Panorin::~Panorin() = default;
 
+void Panorin::setPanel(QSize size, int zoomFactor)
+{
+    Q_ASSERT(!size.isEmpty() && zoomFactor >= 1 && zoomFactor <= 4);
+    panel = size;
+    zoom = zoomFactor;
+}
+
 void Panorin::startController(bool startTimers)
 {
     controllerStart();
@@ -291,7 +298,7 @@ void Panorin::fillPanelRect(int x, int y, int w, int h, uint16_t c)
 {
     if (w <= 0 || h <= 0 || framebuffer.isNull())
         return;
-    const QRect full(Border + Scale * x, Border + Scale * y, Scale * w, Scale * h);
+    const QRect full(Border + zoom * x, Border + zoom * y, zoom * w, zoom * h);
     const QRect target = full.intersected(framebuffer.rect());
     if (target != full)
         ++overflows;
@@ -344,7 +351,7 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
 {
     if (!data || width <= 0 || height <= 0 || frameSize.isEmpty())
         return;
-    const QRect target(Border + Scale * x, Border + Scale * y, Scale * width, Scale * height);
+    const QRect target(Border + zoom * x, Border + zoom * y, zoom * width, zoom * height);
     if (target.left() < 0 || target.top() < 0 || target.right() >= frameSize.width() ||
         target.bottom() >= frameSize.height()) {
         ++overflows;
@@ -372,11 +379,11 @@ void Panorin::drawPanelImage(const uint8_t* data, int width, int height, int x, 
         const int bit = r & 7;
         for (int c = 0; c < width; ++c) {
             const QRgb v = (page[c] >> bit) & 1 ? set : clear;
-            for (int k = 0; k < Scale; ++k)
-                row[Scale * c + k] = v;
+            for (int k = 0; k < zoom; ++k)
+                row[zoom * c + k] = v;
         }
-        for (int k = 0; k < Scale; ++k) {
-            const int fy = Scale * r + k;
+        for (int k = 0; k < zoom; ++k) {
+            const int fy = zoom * r + k;
             QRgb* line = origin + fy * stride;
             if (std::memcmp(line, row, bytes) == 0)
                 continue;
@@ -411,20 +418,20 @@ void Panorin::drawPanelImageClipped(const uint8_t* data, int width, int height, 
     for (int p = 0; p < pages; ++p) {
         for (int c = 0; c < width; ++c) {
             const uint8_t b = data[p * width + c];
-            const int fx = Border + Scale * (x + c);
-            if (fx + Scale - 1 < bounds.left() || fx > bounds.right())
+            const int fx = Border + zoom * (x + c);
+            if (fx + zoom - 1 < bounds.left() || fx > bounds.right())
                 continue;
             for (int i = 0; i < 8 && 8 * p + i < height; ++i) {
-                const int fy = Border + Scale * (y + 8 * p + i);
-                if (fy + Scale - 1 < bounds.top() || fy > bounds.bottom())
+                const int fy = Border + zoom * (y + 8 * p + i);
+                if (fy + zoom - 1 < bounds.top() || fy > bounds.bottom())
                     continue;
                 const QRgb rgb = (b >> i) & 1 ? set : clear;
-                for (int dy = 0; dy < Scale; ++dy) {
+                for (int dy = 0; dy < zoom; ++dy) {
                     const int row = fy + dy;
                     if (row < bounds.top() || row > bounds.bottom())
                         continue;
                     QRgb* line = bits + row * stride;
-                    for (int dx = 0; dx < Scale; ++dx) {
+                    for (int dx = 0; dx < zoom; ++dx) {
                         const int col = fx + dx;
                         if (col < bounds.left() || col > bounds.right() || line[col] == rgb)
                             continue;
@@ -444,16 +451,16 @@ void Panorin::drawPanelImageClipped(const uint8_t* data, int width, int height, 
 
 QImage Panorin::panelImage() const
 {
-    QImage panel(PanelWidth, PanelHeight, QImage::Format_RGB32);
-    for (int y = 0; y < PanelHeight; ++y)
-        for (int x = 0; x < PanelWidth; ++x)
-            panel.setPixel(x, y, framebuffer.pixel(Border + Scale * x, Border + Scale * y));
-    return panel;
+    QImage picture(panel, QImage::Format_RGB32);
+    for (int y = 0; y < panel.height(); ++y)
+        for (int x = 0; x < panel.width(); ++x)
+            picture.setPixel(x, y, framebuffer.pixel(Border + zoom * x, Border + zoom * y));
+    return picture;
 }
 
 QRect Panorin::framebufferRect(const QRect& panel) const
 {
-    return QRect(Border + 2 * panel.x(), Border + 2 * panel.y(), 2 * panel.width(), 2 * panel.height());
+    return QRect(Border + zoom * panel.x(), Border + zoom * panel.y(), zoom * panel.width(), zoom * panel.height());
 }
 
 // Pausing first runs the ticks owed so far: the Controller stops where the

@@ -1,6 +1,6 @@
-// The emulated colour panel: a framebuffer of the 480 x 320 panel drawn at
-// twice the size inside a 10-pixel border, and the two timers that drive the
-// Controller.
+// The emulated colour panel: a framebuffer of the panel (480 x 320 unless set
+// otherwise) drawn at a zoom (2 unless set otherwise) inside a 10-pixel
+// border, and the two timers that drive the Controller.
 #pragma once
 
 #include <QElapsedTimer>
@@ -18,11 +18,13 @@ class Panorin : public QWidget {
     Q_OBJECT
 
 public:
-    // Panel pixel (x, y) is the Scale x Scale block of framebuffer pixels at
-    // (Border + Scale * x, Border + Scale * y).
+    // Panel pixel (x, y) is the zoom x zoom block of framebuffer pixels at
+    // (Border + zoom * x, Border + zoom * y). Unless set otherwise the panel is
+    // PanelWidth x PanelHeight at zoom Scale.
     static constexpr int PanelWidth = 480;
     static constexpr int PanelHeight = 320;
     static constexpr int Scale = 2;
+    // The framebuffer pixels around the panel, at every zoom.
     static constexpr int Border = 10;
 
     explicit Panorin(QWidget* parent = nullptr);
@@ -32,6 +34,14 @@ public:
     // and tools drive systick and drawscreen themselves).
     void startController(bool startTimers = true);
 
+    // The panel's size in its own pixels, and how many framebuffer pixels a
+    // panel pixel covers each way (1..4). Set before the widget is first sized.
+    void setPanel(QSize size, int zoomFactor);
+    QSize panelSize() const { return panel; }
+    int panelZoom() const { return zoom; }
+    // The framebuffer's size: the panel at its zoom inside the border.
+    QSize framebufferSize() const { return panel * zoom + QSize(2 * Border, 2 * Border); }
+
     // DisplayPort back end, in panel coordinates.
     void fillPanelRect(int x, int y, int w, int h, uint16_t colour);
     void drawPanelImage(const uint8_t* data, int width, int height, int x, int y, uint16_t colour1, uint16_t colour2);
@@ -39,13 +49,16 @@ public:
     int8_t brightness() const { return brightnessLevel; }
 
     const QImage& image() const { return framebuffer; }
-    // The 480 x 320 panel as drawn (one pixel per panel pixel).
+    // The panel as drawn (one pixel per panel pixel).
     QImage panelImage() const;
     QTimer* frameTimerObject() const { return frameTimer; }
     QTimer* tickTimerObject() const { return tickTimer; }
 
-    // Drawing calls that reached past the framebuffer (clipped); a diagnostic for tests.
+    // Drawing calls that reached past the framebuffer (clipped), and those that
+    // reached past the panel (into the border or further); diagnostics for tests.
     int overflowCount() const { return overflows; }
+    int outsidePanelCount() const { return outsidePanel; }
+    void noteOutsidePanel() { ++outsidePanel; }
 
     // Called before the held panel buttons change: runs the ticks owed so far
     // and scans at 1 ms until the buttons are released and settled.
@@ -102,6 +115,8 @@ private:
                                uint16_t colour2);
     const QRgb* solidRow(QRgb rgb, int length);
 
+    QSize panel{PanelWidth, PanelHeight};
+    int zoom = Scale;
     QImage framebuffer;
     QSize frameSize;  // the framebuffer's, at hand for every image drawn
     QTimer* frameTimer = nullptr;
@@ -117,6 +132,7 @@ private:
     quint64 ticks = 0;
     static constexpr qint64 MaxOwedTicks = 10000;
     int overflows = 0;
+    int outsidePanel = 0;
     DirtyRegion dirty;  // changed since the last repaint request
 
     ImageMemo memo;  // images the framebuffer shows as drawn

@@ -2,6 +2,8 @@
 // error tied to a line and column of the file.
 #include "scenario.h"
 
+#include "panelsize.h"
+
 #include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
 
@@ -106,6 +108,7 @@ private:
     bool fields(const Entry& e, const std::vector<const char*>& names, std::vector<Entry>& found);
     bool scalar(const YAML::Node& value, Pos at, const std::string& need, std::string& text);
 
+    bool readPanel(const Entry& e);
     bool readTime(const Entry& e);
     bool readSeed(const Entry& e);
     bool readSettings(const Entry& e);
@@ -244,12 +247,18 @@ bool Reader::read(const std::string& text)
     const YAML::Node& root = documents[0];
 
     std::vector<Entry> top;
-    if (!entries(root, {}, "a scenario is a map with the keys name, time, seed, settings and steps", top))
+    if (!entries(root, {}, "a scenario is a map with the keys name, time, seed, panel, settings and steps", top))
         return false;
+    // The panel first: the steps' pictures and pixels are checked against it.
+    for (const Entry& e : top)
+        if (e.name == "panel" && !readPanel(e))
+            return false;
     bool haveSteps = false;
     for (const Entry& e : top) {
         bool ok = true;
-        if (e.name == "name") {
+        if (e.name == "panel") {
+            continue;
+        } else if (e.name == "name") {
             std::string s;
             ok = scalar(e.value, e.at, "name needs a text", s);
             out.name = QString::fromStdString(s);
@@ -263,13 +272,27 @@ bool Reader::read(const std::string& text)
             ok = readSteps(e);
             haveSteps = true;
         } else {
-            ok = fail(e.at, "unknown key " + inQuotes(e.name) + "; the keys are name, time, seed, settings and steps");
+            ok = fail(e.at,
+                      "unknown key " + inQuotes(e.name) + "; the keys are name, time, seed, panel, settings and steps");
         }
         if (!ok)
             return false;
     }
     if (!haveSteps)
         return fail(pos(root), "no `steps`: a scenario needs a list of steps");
+    return true;
+}
+
+bool Reader::readPanel(const Entry& e)
+{
+    const std::string need = "panel needs a panel size: " + panelSizeNames().toStdString();
+    std::string s;
+    if (!scalar(e.value, e.at, need, s))
+        return false;
+    const PanelSize* size = findPanelSize(QString::fromStdString(s));
+    if (!size)
+        return fail(pos(e.value, e.at), need + ", found " + inQuotes(s));
+    out.panel = size->size();
     return true;
 }
 
@@ -564,18 +587,19 @@ bool Reader::readExpectScreen(const Entry& e, ScenarioStep& s)
     }
     QImageReader reader(s.path);
     const QSize size = reader.size();
-    if (size.isValid() && size != QSize(Scenario::PanelWidth, Scenario::PanelHeight)) {
+    const std::string panel = std::to_string(out.panel.width()) + " × " + std::to_string(out.panel.height());
+    if (size.isValid() && size != out.panel) {
         if (updating)
             return true;
         return fail(where, "the picture " + s.path.toStdString() + " is " + std::to_string(size.width()) + " × " +
-                               std::to_string(size.height()) + ", the panel 480 × 320");
+                               std::to_string(size.height()) + ", the panel " + panel);
     }
     const QImage image = reader.read();
-    if (image.isNull() || image.size() != QSize(Scenario::PanelWidth, Scenario::PanelHeight)) {
+    if (image.isNull() || image.size() != out.panel) {
         if (updating)
             return true;
         return fail(where, "cannot read the picture " + s.path.toStdString() + ": " +
-                               (image.isNull() ? reader.errorString().toStdString() : "not 480 × 320"));
+                               (image.isNull() ? reader.errorString().toStdString() : "not " + panel));
     }
     s.expected = image.convertToFormat(QImage::Format_RGB32);
     pictures[s.path] = s.expected;
@@ -586,8 +610,8 @@ bool Reader::readExpectPixel(const Entry& e, ScenarioStep& s)
 {
     std::vector<Entry> f;
     int64_t x = 0, y = 0;
-    if (!fields(e, {"x", "y", "color"}, f) || !wholeNumber(f[0].value, f[0].at, "x", 0, Scenario::PanelWidth - 1, x) ||
-        !wholeNumber(f[1].value, f[1].at, "y", 0, Scenario::PanelHeight - 1, y))
+    if (!fields(e, {"x", "y", "color"}, f) || !wholeNumber(f[0].value, f[0].at, "x", 0, out.panel.width() - 1, x) ||
+        !wholeNumber(f[1].value, f[1].at, "y", 0, out.panel.height() - 1, y))
         return false;
     s.x = static_cast<int>(x);
     s.y = static_cast<int>(y);

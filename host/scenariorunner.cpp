@@ -71,6 +71,7 @@ public:
           window(SettingsStore::memory()),
           driver(window, s.time, s.seed)
     {
+        window.setPanel(s.panel, 2);
     }
 
     ScenarioOutcome play();
@@ -78,6 +79,7 @@ public:
 private:
     bool step(int n, const ScenarioStep& s);
     bool expectScreen(int n, const ScenarioStep& s);
+    bool inside(int n, const ScenarioStep& s);
     bool failed(int n, const ScenarioStep& s, const QString& expected, const QString& found);
     bool broken(const ScenarioStep& s, const QString& what);
     QImage panel() { return window.ui().panorin->panelImage(); }
@@ -97,7 +99,7 @@ ScenarioOutcome Player::play()
         paramWrite(setting.first, setting.second);
     driver.start();
     for (size_t i = 0; i < scenario.steps.size(); ++i)
-        if (!step(static_cast<int>(i) + 1, scenario.steps[i]))
+        if (!step(static_cast<int>(i) + 1, scenario.steps[i]) || !inside(static_cast<int>(i) + 1, scenario.steps[i]))
             break;
     outcome.virtualMs = driver.elapsedMs();
     return outcome;
@@ -184,6 +186,17 @@ bool Player::step(int n, const ScenarioStep& s)
     }
     }
     return true;
+}
+
+// Whatever a step plays, the Controller draws only inside its panel.
+bool Player::inside(int n, const ScenarioStep& s)
+{
+    const int outside = window.ui().panorin->outsidePanelCount();
+    if (outside == 0)
+        return true;
+    const QSize size = scenario.panel;
+    return failed(n, s, QStringLiteral("drawing inside the %1 × %2 panel").arg(size.width()).arg(size.height()),
+                  QStringLiteral("%1 drawing calls past its edge").arg(outside));
 }
 
 bool Player::expectScreen(int n, const ScenarioStep& s)

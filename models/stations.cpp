@@ -68,6 +68,7 @@ struct Stations {
 };
 
 Stations stations = {memory.bytes, nullptr, {}};
+const StationKeeper* keeper = nullptr;
 
 uint16_t recordFreq(const uint8_t* rec) { return static_cast<uint16_t>(rec[0] | rec[1] << 8); }
 
@@ -76,6 +77,13 @@ bool isEmpty(uint16_t freq) { return freq == 0 || freq == 0xFFFF; }
 const uint8_t* record(int index) { return stations.list + index * StationRecordSize; }
 
 uint16_t freqAt(int index) { return recordFreq(record(index)); }
+
+// The block was rewritten: the keeper keeps it.
+void kept()
+{
+    if (keeper && keeper->save)
+        keeper->save(memory.bytes);
+}
 
 uint8_t* workArea()
 {
@@ -125,10 +133,16 @@ void stationsReset()
     stations = {memory.bytes, nullptr, {}};
 }
 
+void stationsSetKeeper(const StationKeeper* k) { keeper = k; }
+
 void stationsInit()
 {
     stations.list = memRead();
     stations.work = gfxImageBuffer();
+    if (keeper && keeper->load && keeper->load(stations.work)) {
+        memErase();
+        memWrite(stations.work, StationMemorySize);
+    }
 }
 
 uint8_t stationCount()
@@ -235,6 +249,7 @@ void stationStore(uint16_t freq, const char* name)
 
     memErase();
     memWrite(work, written * StationRecordSize);
+    kept();
 }
 
 void stationDelete(uint16_t freq)
@@ -261,4 +276,5 @@ void stationDelete(uint16_t freq)
 
     memErase();
     memWrite(work, written * StationRecordSize);
+    kept();
 }

@@ -18,8 +18,20 @@ const uint8_t* memRead();
 void memErase();
 void memWrite(const uint8_t* source, int n);
 
+// Host side: where the station memory is kept between runs. load fills the
+// 1024-byte block and answers false when nothing usable is kept (the default
+// list stays); save gets the whole block after each store or delete that
+// rewrote it. Null (the start): the list lives in memory only. The keeper
+// stays attached across stationsReset.
+struct StationKeeper {
+    bool (*load)(uint8_t* block);
+    void (*save)(const uint8_t* block);
+};
+void stationsSetKeeper(const StationKeeper* keeper);
+
 // Power-on state: the station memory holds the default list again.
 void stationsReset();
+// Takes the station memory (from the keeper, if one keeps a list) and the work area.
 void stationsInit();
 uint8_t stationCount();
 int8_t stationFind(uint16_t freq);

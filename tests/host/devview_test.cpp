@@ -434,7 +434,7 @@ TEST(BusOption, AcceptsAClockAndRefusesNonsense)
     EXPECT_EQ(program.exitCode(), 2);
     const QString err = QString::fromUtf8(program.readAllStandardError());
     EXPECT_TRUE(
-        err.contains(QStringLiteral("panorin: --bus-mhz needs a clock in MHz above 0 and up to 1000, not 'fast'\n")))
+        err.contains(QStringLiteral("panorin: --bus-mhz needs a clock in MHz above 0 and up to 1000, found 'fast'\n")))
         << err.toStdString();
 }
 

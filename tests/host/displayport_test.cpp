@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "amp.h"
 #include "core/displayport.h"
 #include "gfx/data/geometry.h"
@@ -66,6 +68,9 @@ TEST_F(DisplayPortTest, RectangleCoversTwiceItsSize)
 
 TEST_F(DisplayPortTest, DrawingOutsideThePanelReachesOnlyTheBorderOrNothing)
 {
+    dispFillRect(0, 0, 480, 320, 0x0000);
+    dispDrawPixel(479, 319, 0x0000);
+    EXPECT_EQ(displayWidget->outsidePanelCount(), 0);
     dispFillRect(-5, -5, 3, 3, 0xFFFF);
     EXPECT_EQ(inkBounds(), QRect(0, 0, 6, 6));
     dispFillRect(1000, 1000, 10, 10, 0xFFFF);
@@ -74,6 +79,7 @@ TEST_F(DisplayPortTest, DrawingOutsideThePanelReachesOnlyTheBorderOrNothing)
     dispDrawImage(&img, 484, 324, 0xFFFF, 0xFFFF);
     dispDrawImage(nullptr, 0, 0, 0xFFFF, 0);
     EXPECT_EQ(inkBounds(), QRect(0, 0, 980, 660) & (QRect(0, 0, 6, 6) | QRect(978, 658, 2, 2)));
+    EXPECT_EQ(displayWidget->outsidePanelCount(), 4);  // counted for the tests, the image without data not
 }
 
 TEST_F(DisplayPortTest, ImagePagesAndIgnoredBits)
@@ -240,6 +246,73 @@ TEST_F(DisplayPortTest, GeometryAndButtons)
     QMetaObject::invokeMethod(&window, "on_btn2_released");
     EXPECT_EQ(dispReadButtons(), 0);
 }
+
+// At every zoom, on a panel of another size, rectangles and images (drawn
+// again over what covered them, and reaching into the border and past the
+// framebuffer) give the pixels of painting each panel pixel as a zoom x zoom
+// block; the panel as drawn reads back one pixel a panel pixel.
+struct ZoomedPanel : ::testing::TestWithParam<int> {};
+
+TEST_P(ZoomedPanel, SamePixelsAsPaintingEachBlock)
+{
+    const int zoom = GetParam();
+    const QSize panel(160, 128);
+    Panorin widget;
+    widget.setPanel(panel, zoom);
+    widget.resize(widget.framebufferSize());
+    widget.show();
+    ASSERT_EQ(widget.image().size(), QSize(160 * zoom + 20, 128 * zoom + 20));
+
+    QImage reference(widget.image().size(), QImage::Format_RGB32);
+    reference.fill(Qt::black);
+    QPainter painter(&reference);
+    auto paint = [&](int x, int y, int w, int h, QRgb rgb) {
+        painter.fillRect(10 + zoom * x, 10 + zoom * y, zoom * w, zoom * h, QColor::fromRgb(rgb));
+    };
+    uint32_t seed = 4242u + static_cast<uint32_t>(zoom);
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    uint8_t data[24 * 4];
+    for (int i = 0; i < 300; ++i) {
+        const int8_t level = static_cast<int8_t>(1 + next() % 32);
+        widget.setBrightnessLevel(level);
+        const int x = static_cast<int>(next() % 200) - 20, y = static_cast<int>(next() % 170) - 20;
+        const int w = 1 + next() % 24, h = 1 + next() % 30;
+        const uint16_t c1 = static_cast<uint16_t>(next()), c2 = static_cast<uint16_t>(next());
+        if (next() % 3 == 0) {
+            widget.fillPanelRect(x, y, w, h, c1);
+            paint(x, y, w, h, Panorin::convertColour(c1, level));
+            continue;
+        }
+        for (uint8_t& b : data)
+            b = static_cast<uint8_t>(next());
+        const int times = 1 + next() % 2;  // twice: over a rectangle that covers part of it
+        for (int t = 0; t < times; ++t) {
+            widget.drawPanelImage(data, w, h, x, y, c1, c2);
+            if (t + 1 < times)
+                widget.fillPanelRect(x, y, std::min(w, 2), std::min(h, 2), 0xF800);
+        }
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                const bool on = (data[(r / 8) * w + c] >> (r % 8)) & 1;
+                paint(x + c, y + r, 1, 1, Panorin::convertColour(on ? c1 : c2, level));
+            }
+    }
+    painter.end();
+    EXPECT_TRUE(reference == widget.image());
+
+    const QImage drawn = widget.panelImage();
+    ASSERT_EQ(drawn.size(), panel);
+    int differ = 0;
+    for (int y = 0; y < panel.height(); ++y)
+        for (int x = 0; x < panel.width(); ++x)
+            differ += drawn.pixel(x, y) != reference.pixel(10 + zoom * x + zoom - 1, 10 + zoom * y + zoom - 1);
+    EXPECT_EQ(differ, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, ZoomedPanel, ::testing::Range(1, 5));
 
 TEST(PanorinWidget, ResizeKeepsThePictureTopLeft)
 {

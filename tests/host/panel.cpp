@@ -31,12 +31,19 @@ Panel::Panel(std::unique_ptr<SettingsStore> store) : startTime(FixedTime)
     start(std::move(store), {}, 1, true);
 }
 
-void Panel::start(std::unique_ptr<SettingsStore> store, const Settings& settings, unsigned seed, bool keepStore)
+Panel::Panel(QSize panelSize, int zoom, Settings settings, unsigned seed) : startTime(FixedTime)
+{
+    start(SettingsStore::desktop(), settings, seed, false, panelSize, zoom);
+}
+
+void Panel::start(std::unique_ptr<SettingsStore> store, const Settings& settings, unsigned seed, bool keepStore,
+                  QSize panelSize, int zoom)
 {
     resetController();
     platformSetTime(startTime);
     platformSeed(seed);
     amp = std::make_unique<Amp>(std::move(store));
+    amp->setPanel(panelSize, zoom);
     amp->show();
     if (!keepStore)
         amp->settingsStore()->clear();

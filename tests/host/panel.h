@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -33,6 +34,8 @@ public:
     explicit Panel(Settings settings = {}, int64_t time = FixedTime, unsigned seed = 1, bool keepStore = false);
     // The same with the window's values in the given store, used as it is.
     explicit Panel(std::unique_ptr<SettingsStore> store);
+    // The same on a panel of another size (one with a geometry set) at a zoom 1..4.
+    Panel(QSize panelSize, int zoom, Settings settings = {}, unsigned seed = 1);
     ~Panel();
 
     Amp& window() { return *amp; }
@@ -60,7 +63,8 @@ public:
     int64_t elapsedMs() const { return elapsed; }
 
 private:
-    void start(std::unique_ptr<SettingsStore> store, const Settings& settings, unsigned seed, bool keepStore);
+    void start(std::unique_ptr<SettingsStore> store, const Settings& settings, unsigned seed, bool keepStore,
+               QSize panelSize = QSize(480, 320), int zoom = 2);
 
     std::unique_ptr<Amp> amp;
     int64_t startTime;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "amp.h"
 #include "settingsstore.h"
@@ -41,6 +42,8 @@ namespace {
         return ::testing::AssertionFailure() << "display brightness " << int(p.display().brightness());
     if (p.display().overflowCount() != 0)
         return ::testing::AssertionFailure() << p.display().overflowCount() << " draws past the border";
+    if (p.display().outsidePanelCount() != 0)
+        return ::testing::AssertionFailure() << p.display().outsidePanelCount() << " draws past the panel";
     const AudioData& a = audioState().data;
     for (int i = 0; i < 10; ++i) {
         const ParamRange* r = a.params[i].range;
@@ -92,15 +95,20 @@ void press(Panel& p, uint8_t mask, bool down)
                                                         .constData());
 }
 
-struct RandomWalk : ::testing::TestWithParam<unsigned> {};
+struct Walk {
+    unsigned seed;
+    QSize panel;
+};
+
+struct RandomWalk : ::testing::TestWithParam<Walk> {};
 
 TEST_P(RandomWalk, AnHourOfRandomUseKeepsEveryInvariant)
 {
     const char* env = std::getenv("PANORIN_RANDOM_MINUTES");
     const int64_t total = int64_t(env ? std::atoi(env) : 60) * 60000;
-    std::mt19937 rng(GetParam());
+    std::mt19937 rng(GetParam().seed);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    Panel p({}, FixedTime, GetParam());
+    Panel p(GetParam().panel, 2, {}, GetParam().seed);
     p.window().remote()->programAll();
     ASSERT_TRUE(runChecked(p, 200));
     while (p.elapsedMs() < total) {
@@ -152,7 +160,16 @@ TEST_P(RandomWalk, AnHourOfRandomUseKeepsEveryInvariant)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalk, ::testing::Values(1u, 2u));
+std::string walkName(const ::testing::TestParamInfo<Walk>& info)
+{
+    return "seed" + std::to_string(info.param.seed) + "_" + std::to_string(info.param.panel.width()) + "x" +
+           std::to_string(info.param.panel.height());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalk, ::testing::Values(Walk{1u, QSize(480, 320)}, Walk{2u, QSize(480, 320)}),
+                         walkName);
+// The smallest panel, where the screens have the least room.
+INSTANTIATE_TEST_SUITE_P(SmallestPanel, RandomWalk, ::testing::Values(Walk{3u, QSize(160, 128)}), walkName);
 
 void ok(Panel& p) { p.shortPress(More); }
 

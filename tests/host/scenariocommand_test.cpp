@@ -138,8 +138,8 @@ TEST(ScenarioCommand, BadOptionsAreRefusedBeforeAnythingPlays)
         QString says;
     };
     const Case cases[] = {
-        {{"--scenario", file, "--speed"}, "panorin: Unknown option 'speed'."},
-        {{"--scenario"}, "panorin: Missing value after '--scenario'."},
+        {{"--scenario", file, "--speed"}, "panorin: Unknown option 'speed'; the options are --panel"},
+        {{"--scenario"}, "panorin: --scenario needs a file name"},
         {{"--output", dir.path()}, "panorin: --output goes with --scenario"},
         {{"--update"}, "panorin: --update goes with --scenario"},
         {{file}, "panorin: unexpected argument '" + file + "'"},

@@ -153,7 +153,8 @@ const std::vector<Malformed>& malformed()
         // the top level
         {"list", "- press: Stby\n", "1:1", "a scenario is a map"},
         {"text", "hello\n", "1:1", "a scenario is a map"},
-        {"unknown-key", "steps: []\nstep: []\n", "2:1", "unknown key `step`"},
+        {"unknown-key", "steps: []\nstep: []\n", "2:1",
+         "unknown key `step`; the keys are name, time, seed, panel, settings and steps"},
         {"twice", "steps: []\nsteps: []\n", "2:1", "`steps` appears twice (first at line 1)"},
         {"no-steps", "name: x\n", "1:1", "no `steps`"},
         {"steps-text", "steps: press\n", "1:8", "steps needs a list"},
@@ -244,6 +245,14 @@ const std::vector<Malformed>& malformed()
          "unknown key `button` in remote; its keys are key, for"},
         {"remote-for", "steps:\n  - remote: {key: Timer, for: soon}\n", "2:31", "remote's `for` needs a duration"},
         {"program-some", "steps:\n  - remote-program: Timer\n", "2:21", "remote-program needs `all`"},
+        // the panel, which the pictures and pixels are checked against wherever it stands
+        {"panel-unknown", "panel: 640x480\nsteps: []\n", "1:8",
+         "panel needs a panel size: 160x128, 176x132, 220x176, 320x240, 400x240 or 480x320, found `640x480`"},
+        {"panel-map", "panel: {width: 160}\nsteps: []\n", "1:8", "panel needs a panel size"},
+        {"panel-pixel", "steps:\n  - expect-pixel: {x: 160, y: 0, color: \"#ffffff\"}\npanel: 160x128\n", "2:23",
+         "x needs a whole number 0..159"},
+        {"panel-picture", "panel: 176x132\nsteps:\n  - expect-screen: {PNG}\n", "3:20",
+         "is 20 × 10, the panel 176 × 132"},
     };
     return cases;
 }

@@ -187,6 +187,29 @@ TEST(ScenarioPlay, ScreenshotsGoToTheOutputFolder)
     EXPECT_NE(shot.convertToFormat(QImage::Format_RGB32), panelFilled(qRgb(0, 0, 0)));
 }
 
+// The panel is named anywhere in the file; pictures and pixels are the panel's size.
+TEST(ScenarioPlay, APanelOfAnotherSizeIsPicturedAtItsSize)
+{
+    QTemporaryDir dir;
+    const QByteArray text = R"(steps:
+  - wait: 200ms
+  - screenshot: small.png
+  - expect-screen: golden/small.png
+  - expect-pixel: {x: 159, y: 127, color: "#000000"}
+panel: 160x128
+)";
+    Played p = play(dir, text, true);
+    EXPECT_EQ(p.outcome.status, ScenarioOutcome::Passed) << p.outcome.messages.join('\n').toStdString();
+    EXPECT_EQ(p.scenario.panel, QSize(160, 128));
+    EXPECT_EQ(p.outcome.updated, QStringList({dir.filePath("golden/small.png")}));
+    const QImage shot = QImage(dir.filePath("out/small.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), QSize(160, 128));
+    EXPECT_EQ(QImage(dir.filePath("golden/small.png")).convertToFormat(QImage::Format_RGB32), shot);
+    QImage black(160, 128, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    EXPECT_NE(shot, black);  // the stand-by clock
+}
+
 TEST(ScenarioPlay, AnUnwritablePictureBreaksThePlay)
 {
     QTemporaryDir dir;

@@ -266,3 +266,70 @@ TEST_F(Stations, MemWriteStopsAtTheBlockEnd)
     memWrite(source.data(), -5);
     EXPECT_EQ(snapshot(), before);
 }
+
+namespace {
+
+// A keeper double: the block it holds for loading, and every block it was given.
+struct KeeperDouble {
+    bool holds = false;
+    Block block;
+    std::vector<Block> saved;
+};
+KeeperDouble kept;
+
+const StationKeeper keeperDouble = {
+    [](uint8_t* block) {
+        if (kept.holds)
+            std::memcpy(block, kept.block.data(), StationMemorySize);
+        return kept.holds;
+    },
+    [](const uint8_t* block) { kept.saved.emplace_back(block, block + StationMemorySize); },
+};
+
+struct KeptStations : PowerOnTest {
+    void SetUp() override
+    {
+        PowerOnTest::SetUp();
+        kept = KeeperDouble{};
+        stationsSetKeeper(&keeperDouble);
+    }
+    void TearDown() override { stationsSetKeeper(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(KeptStations, TheKeptListIsLoadedAndEveryRewriteKept)
+{
+    kept.holds = true;
+    kept.block.assign(StationMemorySize, 0);
+    putRecord(kept.block, 0, 9000, "One");
+    putRecord(kept.block, 1, 10000, "Two");
+    start(9000);
+    EXPECT_EQ(snapshot(), kept.block);
+    EXPECT_STREQ(stationName(1), "Two");
+    EXPECT_TRUE(kept.saved.empty());  // loading gives nothing back
+
+    stationStore(9500, "Mid");
+    ASSERT_EQ(kept.saved.size(), 1u);
+    EXPECT_EQ(kept.saved[0], snapshot());
+    EXPECT_EQ(freqOf(1), 9500);
+    stationDelete(12345);  // not stored: the memory is untouched
+    EXPECT_EQ(kept.saved.size(), 1u);
+    stationDelete(9000);
+    ASSERT_EQ(kept.saved.size(), 2u);
+    EXPECT_EQ(kept.saved[1], snapshot());
+    EXPECT_EQ(stationCount(), 2);
+}
+
+TEST_F(KeptStations, NothingKeptLeavesTheDefaultList)
+{
+    start(9950);
+    EXPECT_EQ(stationCount(), 23);
+    const StationKeeper empty = {nullptr, nullptr};
+    stationsSetKeeper(&empty);
+    start(9950);
+    EXPECT_EQ(stationCount(), 23);
+    stationStore(9955, "X");
+    EXPECT_EQ(stationCount(), 24);
+    EXPECT_TRUE(kept.saved.empty());
+}
