@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 repetitions=${1:-9}
 shift || true
 scripts/setup.sh
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPANORIN_TESTS=OFF >/dev/null
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPANORIN_TESTS=OFF -DPANORIN_BENCH=ON >/dev/null
 cmake --build build-release --target panorin_bench >/dev/null
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
