@@ -17,14 +17,14 @@
 #include <iterator>
 
 #include "commandline.h"
+#include "program.h"
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using program::contents;
+using program::Outcome;
+using program::run;
+using program::writeFile;
 
 // No display at all: what ends before the window must not need one.
 QProcessEnvironment withoutDisplay(const QString& config)
@@ -35,33 +35,6 @@ QProcessEnvironment withoutDisplay(const QString& config)
     env.remove("QT_QPA_PLATFORM");
     env.insert("XDG_CONFIG_HOME", config);
     return env;
-}
-
-Outcome run(const QStringList& arguments, const QProcessEnvironment& env)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PANORIN_BINARY), arguments);
-    Outcome r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 // Starts the window on the offscreen platform and waits until done() holds
@@ -98,9 +71,9 @@ TEST(CommandLine, HelpListsEveryOptionAndTheButtons)
         EXPECT_EQ(r.out, CommandLine::helpText()) << flag;
     }
     const QStringList lines = CommandLine::helpText().split('\n');
-    const char* const options[] = {
-        "--panel WxH",  "--zoom N",     "--settings FILE", "--factory",  "--station-memory FILE", "--bus-mhz MHZ", "--scenario FILE...",
-        "--output DIR", "--junit FILE", "--update",        "-h, --help", "-v, --version"};
+    const char* const options[] = {"--panel WxH",           "--zoom N",      "--settings FILE",    "--factory",
+                                   "--station-memory FILE", "--bus-mhz MHZ", "--scenario FILE...", "--output DIR",
+                                   "--junit FILE",          "--update",      "-h, --help",         "-v, --version"};
     int optionLines = 0;
     for (const QString& line : lines)
         optionLines += line.startsWith(QLatin1String("  -"));
@@ -146,11 +119,11 @@ TEST(CommandLine, BadLinesSayWhatTheOptionAcceptsAndExitWithTwo)
     QTemporaryDir dir;
     const QString config = dir.filePath("config");
     const QString blocker = dir.filePath("blocker");
-    writeFile(blocker, "");
+    ASSERT_TRUE(writeFile(blocker, ""));
     const QString garbage = dir.filePath("garbage.ini");
-    writeFile(garbage, QByteArray::fromHex("7f454c46000001"));
+    ASSERT_TRUE(writeFile(garbage, QByteArray::fromHex("7f454c46000001")));
     const QString broken = dir.filePath("broken.ini");
-    writeFile(broken, "[General\n0020=3\n");
+    ASSERT_TRUE(writeFile(broken, "[General\n0020=3\n"));
     const QString sizes = "160x128, 176x132, 220x176, 320x240, 400x240 or 480x320";
     struct Case {
         QStringList arguments;
@@ -239,7 +212,7 @@ TEST(CommandLine, FactoryLeavesTheUsersSettingsUntouched)
     const QString conf = config + "/Tovrak/Panorin.conf";
     ASSERT_TRUE(QDir().mkpath(config + "/Tovrak"));
     const QByteArray users = "[General]\n0020=65526\n0080=2\n";
-    writeFile(conf, users);
+    ASSERT_TRUE(writeFile(conf, users));
 
     QElapsedTimer clock;
     clock.start();
@@ -247,7 +220,7 @@ TEST(CommandLine, FactoryLeavesTheUsersSettingsUntouched)
     const qint64 storedAfter = clock.elapsed();
     EXPECT_NE(contents(conf), users);
 
-    writeFile(conf, users);
+    ASSERT_TRUE(writeFile(conf, users));
     clock.restart();
     EXPECT_TRUE(window({"--factory"}, config, [&] { return clock.elapsed() > 2 * storedAfter + 1000; }));
     EXPECT_EQ(contents(conf), users);

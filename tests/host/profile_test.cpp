@@ -25,6 +25,7 @@
 #include "panel.h"
 #include "panorin.h"
 #include "profile.h"
+#include "program.h"
 #include "screens/manager.h"
 #include "settingsstore.h"
 #include "stationfile.h"
@@ -33,25 +34,15 @@ using namespace panel;
 
 namespace {
 
+using program::contents;
+using program::writeFile;
+
 CommandLine parsed(const QStringList& arguments)
 {
     CommandLine options;
     QString error;
     EXPECT_TRUE(options.parse(QStringList{"panorin"} + arguments, error)) << error.toStdString();
     return options;
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 TEST(SettingsProfile, IsReadAndWrittenBack)
@@ -107,7 +98,7 @@ TEST(StationMemoryFile, RoundTrip)
                                    {9950, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"},
                                    {10000, QByteArray("\xff\xfe\xd0\xc3 x", 6)},
                                    {10500, "Last"}});
-    writeFile(path, kept);
+    ASSERT_TRUE(writeFile(path, kept));
     StationFile file(path);
     file.attach();
     Panel p;
@@ -176,7 +167,7 @@ TEST(StationMemoryFile, BadFilesAreRefusedAndLeftAsTheyAre)
     for (const Case& c : cases) {
         QTemporaryDir dir;
         const QString path = dir.filePath("stations.bin");
-        writeFile(path, c.bytes);
+        ASSERT_TRUE(writeFile(path, c.bytes));
         StationFile file(path);
         file.attach();
         Panel p;
@@ -229,7 +220,7 @@ TEST(StationMemoryFile, ASaveInterruptedHalfWayLeavesTheOldFile)
     QTemporaryDir dir;
     const QString path = dir.filePath("stations.bin");
     const QByteArray old = block({{9000, "One"}, {9950, "Two"}});
-    writeFile(path, old);
+    ASSERT_TRUE(writeFile(path, old));
     StationFile file(path);
     file.attach();
     Panel p;

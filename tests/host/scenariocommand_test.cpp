@@ -11,27 +11,9 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include "program.h"
+
 namespace {
-
-struct Outcome {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Outcome panorin(const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PANORIN_BINARY), arguments);
-    Outcome r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
 {
@@ -53,22 +35,22 @@ TEST(ScenarioCommand, ExitCodesAndReportsForEachFile)
     const QString broken = write(dir, "broken.yaml", "steps:\n  - wait: soon\n");
     const QStringList out = {"--output", dir.filePath("out")};
 
-    Outcome r = panorin(QStringList{"--scenario", wakes} + out);
+    program::Outcome r = program::run(QStringList{"--scenario", wakes} + out);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "PASS " + wakes + " (Wakes)\n");
     EXPECT_EQ(r.err, "");
 
-    r = panorin(QStringList{"--scenario", fails} + out);
+    r = program::run(QStringList{"--scenario", fails} + out);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, fails + ":3: step 2 (expect-view): expected Menu, found Standby\n");
     EXPECT_EQ(r.out, "FAIL " + fails + " (fails)\n");
 
-    r = panorin(QStringList{"--scenario", wakes, sleeps, fails} + out);
+    r = program::run(QStringList{"--scenario", wakes, sleeps, fails} + out);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "PASS " + wakes + " (Wakes)\nPASS " + sleeps + " (sleeps)\nFAIL " + fails +
                          " (fails)\n3 scenarios: 2 passed, 1 failed, 0 not run\n");
 
-    r = panorin(QStringList{"--scenario", broken, "--scenario", wakes} + out);
+    r = program::run(QStringList{"--scenario", broken, "--scenario", wakes} + out);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, broken + ":2:11: wait needs a duration such as 250ms or 1.5s, found `soon`\n");
     EXPECT_TRUE(r.out.endsWith("2 scenarios: 1 passed, 0 failed, 1 not run\n")) << r.out.toStdString();
@@ -81,7 +63,8 @@ TEST(ScenarioCommand, JUnitReportHasATestCaseAFile)
     const QString fails = write(dir, "fails.yaml", "steps:\n  - expect-view: Tuner\n");
     const QString broken = write(dir, "broken.yaml", "steps: 3\n");
     const QString report = dir.filePath("report.xml");
-    const Outcome r = panorin({"--scenario", passes, fails, broken, "--junit", report, "--output", dir.path()});
+    const program::Outcome r =
+        program::run({"--scenario", passes, fails, broken, "--junit", report, "--output", dir.path()});
     EXPECT_EQ(r.code, 2);
 
     QFile f(report);
@@ -115,16 +98,16 @@ TEST(ScenarioCommand, UpdateWritesTheExpectedPicturesAndListsThem)
 {
     QTemporaryDir dir;
     const QString file = write(dir, "clock.yaml", "steps:\n  - wait: 200ms\n  - expect-screen: golden/clock.png\n");
-    Outcome r = panorin({"--scenario", file, "--output", dir.filePath("out")});
+    program::Outcome r = program::run({"--scenario", file, "--output", dir.filePath("out")});
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains("no picture " + dir.filePath("golden/clock.png") + " (--update writes it)"));
 
-    r = panorin({"--scenario", file, "--update", "--output", dir.filePath("out")});
+    r = program::run({"--scenario", file, "--update", "--output", dir.filePath("out")});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "updated " + dir.filePath("golden/clock.png") + "\nPASS " + file + " (clock)\n");
     EXPECT_EQ(QImage(dir.filePath("golden/clock.png")).size(), QSize(480, 320));
 
-    r = panorin({"--scenario", file, "--output", dir.filePath("out")});
+    r = program::run({"--scenario", file, "--output", dir.filePath("out")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
 }
 
@@ -150,7 +133,7 @@ TEST(ScenarioCommand, BadOptionsAreRefusedBeforeAnythingPlays)
         {{"--scenario", file, "--junit", file}, "panorin: the report " + file + " would overwrite a scenario file"},
     };
     for (const Case& c : cases) {
-        const Outcome r = panorin(c.arguments);
+        const program::Outcome r = program::run(c.arguments);
         EXPECT_EQ(r.code, 2) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
         EXPECT_EQ(r.out, "") << c.arguments.join(' ').toStdString();
@@ -185,10 +168,10 @@ steps:
     const char* const zones[] = {"UTC", "XST-5:45XDT,M3.2.0,M11.1.0", "America/New_York"};
     for (const char* zone : zones) {
         env.insert("TZ", zone);
-        const Outcome r = panorin({"--scenario", file, "--output", dir.filePath(zone)}, env);
+        const program::Outcome r = program::run({"--scenario", file, "--output", dir.filePath(zone)}, env);
         ASSERT_EQ(r.code, 0) << zone << ": " << r.err.toStdString();
     }
-    const Outcome r = panorin({"--scenario", reseeded, "--output", dir.filePath("reseeded")}, env);
+    const program::Outcome r = program::run({"--scenario", reseeded, "--output", dir.filePath("reseeded")}, env);
     ASSERT_EQ(r.code, 0);
 
     auto image = [&](const QString& folder, const char* name) {
