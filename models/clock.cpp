@@ -99,7 +99,7 @@ void setClock(uint32_t counter, int64_t host)
     platformSetClockOffset(state.offset);
 }
 
-// The Part's setting step on a counter: one field with wrap-around to the opposite limit.
+// Sets one field of a counter's date and time, wrapping past a limit to the opposite one.
 uint32_t withField(uint32_t counter, uint8_t field, int8_t value)
 {
     ClockFields f;
