@@ -9,16 +9,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "panelsize.h"
+
 struct CommandLine {
     enum class Run { Window, Scenarios, Help, Version };
     Run run = Run::Window;
 
     // The window's.
-    QSize panel = QSize(480, 320);  // one with a geometry set
-    int zoom = 2;                   // 1..4
-    QString settingsFile;           // empty: the desktop settings store
-    bool factory = false;           // the factory settings in memory; nothing stored
-    QString stationMemory;          // empty: the station list in memory only
+    QSize panel = defaultPanelSize().size();  // one with a geometry set
+    int zoom = 2;                             // 1..4
+    QString settingsFile;                     // empty: the desktop settings store
+    bool factory = false;                     // the factory settings in memory; nothing stored
+    QString stationMemory;                    // empty: the station list in memory only
 
     // The scenario command's.
     QStringList scenarios;  // --scenario FILE and the files after it

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "panelsize.h"
+
 enum class StepKind {
     Press,
     Hold,
@@ -45,8 +47,6 @@ struct ScenarioStep {
 };
 
 struct Scenario {
-    static constexpr int PanelWidth = 480;  // the panel unless the file names another
-    static constexpr int PanelHeight = 320;
     static constexpr int64_t MaxStepMs = 24 * 3600 * 1000;
     static constexpr int64_t RemotePressMs = 100;  // `remote: NAME` holds the key this long
     static constexpr int MaxTurns = 10000;
@@ -57,7 +57,7 @@ struct Scenario {
     QString timeText = QStringLiteral("2026-01-01 12:00:00");
     int64_t time = 0;  // timeText read as UTC, in seconds since 1970
     uint32_t seed = 1;
-    QSize panel = QSize(PanelWidth, PanelHeight);         // one with a geometry set
+    QSize panel = defaultPanelSize().size();              // one with a geometry set
     std::vector<std::pair<uint16_t, uint16_t>> settings;  // ParamId, value; in file order
     std::vector<ScenarioStep> steps;
 };

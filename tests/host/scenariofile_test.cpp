@@ -27,7 +27,7 @@ void writeFile(const QString& path, const QByteArray& text)
 
 QImage blankPanel()
 {
-    QImage image(Scenario::PanelWidth, Scenario::PanelHeight, QImage::Format_RGB32);
+    QImage image(defaultPanelSize().size(), QImage::Format_RGB32);
     image.fill(Qt::black);
     return image;
 }
