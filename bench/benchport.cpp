@@ -1,9 +1,9 @@
 #include "benchport.h"
 
-#include "amp.h"
+#include "app/amp.h"
 #include "core/displayport.h"
 #include "gfx/data/geometry.h"
-#include "panorin.h"
+#include "panel/panorin.h"
 #include "referenceport.h"
 
 namespace {

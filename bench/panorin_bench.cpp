@@ -17,7 +17,7 @@
 #include <cstring>
 #include <memory>
 
-#include "amp.h"
+#include "app/amp.h"
 #include "benchport.h"
 #include "core/controller.h"
 #include "core/dispatch.h"
@@ -29,7 +29,7 @@
 #include "models/nameedit.h"
 #include "models/spectrum.h"
 #include "panel.h"
-#include "panorin.h"
+#include "panel/panorin.h"
 #include "referenceport.h"
 #include "screens/manager.h"
 #include "screens/menu/menu.h"

@@ -2,10 +2,10 @@
 // comparing what the idle program costs (scripts/idle-cpu.sh).
 #include <QApplication>
 
-#include "amp.h"
+#include "app/amp.h"
 #include "benchport.h"
 #include "core/controller.h"
-#include "panorin.h"
+#include "panel/panorin.h"
 #include "referenceport.h"
 
 int main(int argc, char* argv[])

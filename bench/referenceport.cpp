@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "core/controller.h"
-#include "panorin.h"
+#include "panel/panorin.h"
 
 namespace {
 constexpr int Border = Panorin::Border;

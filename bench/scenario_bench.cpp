@@ -20,8 +20,8 @@
 #include <cstring>
 #include <string>
 
-#include "scenario.h"
-#include "scenariorunner.h"
+#include "scenario/scenario.h"
+#include "scenario/scenariorunner.h"
 
 namespace {
 

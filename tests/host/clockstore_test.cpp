@@ -6,14 +6,14 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "amp.h"
+#include "app/amp.h"
 #include "core/controller.h"
 #include "core/platform.h"
 #include "golden.h"
 #include "models/clock.h"
 #include "panel.h"
 #include "screens/manager.h"
-#include "settingsstore.h"
+#include "store/settingsstore.h"
 
 using namespace panel;
 

@@ -16,7 +16,7 @@
 #include <functional>
 #include <iterator>
 
-#include "commandline.h"
+#include "cli/commandline.h"
 #include "program.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <QDockWidget>
 
-#include "amp.h"
+#include "app/amp.h"
 #include "core/params.h"
-#include "devicestate.h"
-#include "devmenu.h"
+#include "devview/devicestate.h"
+#include "devview/devmenu.h"
 #include "models/audio.h"
 #include "panel.h"
 

@@ -20,17 +20,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "amp.h"
-#include "commandline.h"
+#include "app/amp.h"
+#include "cli/commandline.h"
 #include "core/displayport.h"
-#include "devmenu.h"
+#include "devview/devmenu.h"
 #include "panel.h"
-#include "panorin.h"
-#include "picturefile.h"
-#include "redrawoverlay.h"
-#include "remotewindow.h"
+#include "panel/panorin.h"
+#include "devview/picturefile.h"
+#include "devview/redrawoverlay.h"
+#include "remote/remotewindow.h"
 #include "screens/manager.h"
-#include "traffic.h"
+#include "devview/traffic.h"
 
 namespace {
 

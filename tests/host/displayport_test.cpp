@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "amp.h"
+#include "app/amp.h"
 #include "core/displayport.h"
 #include "gfx/data/geometry.h"
-#include "panorin.h"
+#include "panel/panorin.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <memory>
 #include <set>
 
-#include "amp.h"
+#include "app/amp.h"
 #include "core/platform.h"
 #include "models/clock.h"
 #include "panel.h"
-#include "panorin.h"
+#include "panel/panorin.h"
 #include "screens/manager.h"
 #include "screens/menu/menu.h"
-#include "settingsstore.h"
+#include "store/settingsstore.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "imagememo.h"
+#include "panel/imagememo.h"
 
 namespace {
 

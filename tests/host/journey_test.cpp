@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 
-#include "amp.h"
-#include "settingsstore.h"
+#include "app/amp.h"
+#include "store/settingsstore.h"
 #include "core/commands.h"
 #include "core/input.h"
 #include "core/params.h"
@@ -13,7 +13,7 @@
 #include "models/stations.h"
 #include "models/tuner.h"
 #include "panel.h"
-#include "panorin.h"
+#include "panel/panorin.h"
 #include "screens/manager.h"
 #include "screens/menu/menu.h"
 

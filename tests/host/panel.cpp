@@ -3,15 +3,15 @@
 #include <QDial>
 #include <QMetaObject>
 
-#include "amp.h"
+#include "app/amp.h"
 #include "core/commands.h"
 #include "core/controller.h"
 #include "core/params.h"
 #include "core/platform.h"
 #include "core/remote.h"
-#include "panorin.h"
-#include "remote.h"
-#include "settingsstore.h"
+#include "panel/panorin.h"
+#include "remote/remote.h"
+#include "store/settingsstore.h"
 
 namespace panel {
 

@@ -3,12 +3,12 @@
 // tuner screens are drawn inside the panel, leaving the border black.
 #include <gtest/gtest.h>
 
-#include "amp.h"
+#include "app/amp.h"
 #include "core/displayport.h"
 #include "gfx/data/geometry.h"
 #include "panel.h"
-#include "panelsize.h"
-#include "panorin.h"
+#include "panel/panelsize.h"
+#include "panel/panorin.h"
 #include "screens/manager.h"
 
 using namespace panel;

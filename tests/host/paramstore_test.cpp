@@ -4,8 +4,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "amp.h"
-#include "settingsstore.h"
+#include "app/amp.h"
+#include "store/settingsstore.h"
 #include "core/params.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "amp.h"
+#include "app/amp.h"
 #include "core/input.h"
 #include "panel.h"
-#include "panorin.h"
+#include "panel/panorin.h"
 #include "screens/manager.h"
-#include "settingsstore.h"
+#include "store/settingsstore.h"
 
 namespace {
 

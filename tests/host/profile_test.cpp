@@ -16,19 +16,19 @@
 #include <csignal>
 #include <cstring>
 
-#include "amp.h"
-#include "commandline.h"
+#include "app/amp.h"
+#include "cli/commandline.h"
 #include "core/texts/texts.h"
 #include "models/audio.h"
 #include "models/stations.h"
 #include "models/tuner.h"
 #include "panel.h"
-#include "panorin.h"
-#include "profile.h"
+#include "panel/panorin.h"
+#include "store/profile.h"
 #include "program.h"
 #include "screens/manager.h"
-#include "settingsstore.h"
-#include "stationfile.h"
+#include "store/settingsstore.h"
+#include "store/stationfile.h"
 
 using namespace panel;
 

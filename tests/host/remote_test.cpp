@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "amp.h"
+#include "app/amp.h"
 #include "core/commands.h"
 #include "core/params.h"
 #include "core/remote.h"
@@ -23,11 +23,11 @@
 #include "models/audio.h"
 #include "models/clock.h"
 #include "panel.h"
-#include "panorin.h"
-#include "remote.h"
-#include "remotewindow.h"
+#include "panel/panorin.h"
+#include "remote/remote.h"
+#include "remote/remotewindow.h"
 #include "screens/manager.h"
-#include "settingsstore.h"
+#include "store/settingsstore.h"
 
 using namespace panel;
 

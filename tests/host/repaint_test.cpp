@@ -11,11 +11,11 @@
 
 #include <random>
 
-#include "amp.h"
-#include "dirtyregion.h"
+#include "app/amp.h"
+#include "panel/dirtyregion.h"
 #include "models/spectrum.h"
 #include "panel.h"
-#include "panorin.h"
+#include "panel/panorin.h"
 #include "screens/manager.h"
 
 namespace {

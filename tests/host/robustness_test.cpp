@@ -10,16 +10,16 @@
 #include <random>
 #include <string>
 
-#include "amp.h"
-#include "settingsstore.h"
+#include "app/amp.h"
+#include "store/settingsstore.h"
 #include "core/commands.h"
 #include "core/input.h"
 #include "core/params.h"
 #include "models/audio.h"
 #include "models/stations.h"
 #include "panel.h"
-#include "panorin.h"
-#include "remote.h"
+#include "panel/panorin.h"
+#include "remote/remote.h"
 #include "screens/manager.h"
 #include "screens/menu/menu.h"
 

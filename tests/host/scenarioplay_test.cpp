@@ -9,8 +9,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "scenario.h"
-#include "scenariorunner.h"
+#include "scenario/scenario.h"
+#include "scenario/scenariorunner.h"
 
 namespace {
 

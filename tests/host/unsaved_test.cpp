@@ -11,10 +11,10 @@
 
 #include <memory>
 
-#include "amp.h"
+#include "app/amp.h"
 #include "core/params.h"
 #include "panel.h"
-#include "settingsstore.h"
+#include "store/settingsstore.h"
 
 namespace {
 

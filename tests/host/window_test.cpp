@@ -5,10 +5,10 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "amp.h"
+#include "app/amp.h"
 #include "core/commands.h"
 #include "panel.h"
-#include "panorin.h"
+#include "panel/panorin.h"
 
 namespace {
 

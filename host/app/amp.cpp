@@ -1,0 +1,201 @@
+#include "app/amp.h"
+
+#include <QDebug>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "core/commands.h"
+#include "devview/devmenu.h"
+#include "app/keyboard.h"
+#include "panel/panorin.h"
+#include "remote/remote.h"
+#include "remote/remotewindow.h"
+#include "store/settingsstore.h"
+
+Amp* mainWindow = nullptr;
+Panorin* displayWidget = nullptr;
+
+Amp::Amp(QWidget* parent) : Amp(SettingsStore::desktop(), parent) {}
+
+Amp::Amp(std::unique_ptr<SettingsStore> store, QWidget* parent) : QMainWindow(parent), settings(std::move(store))
+{
+    form.setupUi(this);
+    buttonBits = 0;
+    mainWindow = this;
+    displayWidget = form.panorin;
+    form.panorin->setFixedSize(form.panorin->framebufferSize());
+    setFixedSize(sizeHint());
+    dialPos = form.dial->value();
+    dialMax = form.dial->maximum();
+    // Beside the panel events' messages, which come and go.
+    unsaved = new QLabel(this);
+    unsaved->setObjectName(QStringLiteral("unsaved"));
+    unsaved->setStyleSheet(QStringLiteral("color: #a00000;"));
+    unsaved->hide();
+    statusBar()->addPermanentWidget(unsaved);
+    attachRemote();
+    devMenu = new DevMenu(this);
+}
+
+// The remote control: its receiver, its window and a button beside the panel's
+// buttons to open it. The keys it shares with the dial go to the remote.
+void Amp::attachRemote()
+{
+    remoteControl = new RemoteControl(form.panorin, this);
+    remoteControl->watch(this);
+    remotePad = new RemoteWindow(*remoteControl, this);
+    remoteAction = remotePad->toggleAction();
+    auto* open = new QToolButton(this);
+    open->setObjectName(QStringLiteral("remoteButton"));
+    open->setDefaultAction(remoteAction);
+    open->setFocusPolicy(Qt::NoFocus);
+    open->setMinimumHeight(40);
+    form.ltBtn->insertWidget(6, open);
+    form.dial->setFocusPolicy(Qt::NoFocus);
+    connect(remoteControl, &RemoteControl::pressed, this,
+            [this](int index) { statusBar()->showMessage(remote::echo(index), 1000); });
+    connect(remoteControl, &RemoteControl::programmed, this, [this] {
+        statusBar()->showMessage(tr("Remote: all %1 keys programmed (0x0110 .. 0x0138)").arg(remote::FunctionCount),
+                                 3000);
+    });
+}
+
+void Amp::setPanel(QSize size, int zoom)
+{
+    form.panorin->setPanel(size, zoom);
+    form.panorin->setFixedSize(form.panorin->framebufferSize());
+    form.verticalLayout->setAlignment(form.panorin, Qt::AlignHCenter);  // above the buttons when narrower
+    // The layouts hold the old panel's size until they are activated again.
+    form.verticalLayout->activate();
+    layout()->activate();
+    setFixedSize(sizeHint());
+}
+
+Amp::~Amp()
+{
+    if (mainWindow == this) {
+        mainWindow = nullptr;
+        displayWidget = nullptr;
+    }
+}
+
+QPushButton* Amp::button(int n)
+{
+    QPushButton* buttons[6] = {form.btn0, form.btn1, form.btn2, form.btn3, form.btn4, form.btn5};
+    return buttons[n];
+}
+
+void Amp::press(int n)
+{
+    const uint8_t bit = static_cast<uint8_t>(1u << n);
+    // Released and pressed again before any tick scanned the release (an
+    // auto-repeat pair that came as plain events): the ticks owed meanwhile
+    // see the button held, so the scan sees one hold.
+    if ((released & bit) && releaseTick[n] == form.panorin->tickCount())
+        buttonBits |= bit;
+    form.panorin->buttonsChanging();
+    buttonBits |= bit;
+    statusBar()->showMessage(QStringLiteral("BTN_D%1 pressed").arg(n), 1000);
+}
+
+void Amp::release(int n)
+{
+    const uint8_t bit = static_cast<uint8_t>(1u << n);
+    form.panorin->buttonsChanging();
+    if (buttonBits & bit) {
+        released |= bit;
+        releaseTick[n] = form.panorin->tickCount();
+    }
+    buttonBits &= static_cast<uint8_t>(~bit);
+    statusBar()->showMessage(QStringLiteral("BTN_D%1 released").arg(n), 1000);
+}
+
+void Amp::on_btn0_pressed() { press(0); }
+void Amp::on_btn0_released() { release(0); }
+void Amp::on_btn1_pressed() { press(1); }
+void Amp::on_btn1_released() { release(1); }
+void Amp::on_btn2_pressed() { press(2); }
+void Amp::on_btn2_released() { release(2); }
+void Amp::on_btn3_pressed() { press(3); }
+void Amp::on_btn3_released() { release(3); }
+void Amp::on_btn4_pressed() { press(4); }
+void Amp::on_btn4_released() { release(4); }
+void Amp::on_btn5_pressed() { press(5); }
+void Amp::on_btn5_released() { release(5); }
+
+// The Controller writes its settings in bursts within one frame (entering
+// stand-by, confirming a menu item): after such a frame the store is saved.
+void Amp::on_panorin_frameDrawn()
+{
+    if (!settings->changed())
+        return;
+    if (settings->sync()) {
+        unsaved->hide();
+        return;
+    }
+    if (!unsaved->isHidden())
+        return;  // said once for the whole run of failures
+    const QString message = tr("Settings not saved: cannot write %1").arg(settings->fileName());
+    unsaved->setText(message);
+    unsaved->show();
+    qWarning().noquote() << message;
+}
+
+void Amp::on_dial_valueChanged(int value) { dialMoved(value); }
+void Amp::on_dial_sliderMoved(int position) { dialMoved(position); }
+
+// One step per signal: forward moves of up to half the range count +1, larger
+// ones -1; the modulus is the maximum, as the device's firmware expects.
+void Amp::dialMoved(int position)
+{
+    if (dialMax <= 0)
+        return;
+    const int d = (position + dialMax - dialPos) % dialMax;
+    const int half = dialMax / 2;
+    int step = d;
+    if (d > half)
+        step = -1;
+    else if (d < half)
+        step = 1;
+    postCommand(static_cast<uint8_t>(CommandKind::Step), static_cast<int16_t>(step));
+    dialPos = position;
+    statusBar()->showMessage(QStringLiteral("ENC value: %1").arg(step), 200);
+}
+
+namespace {
+int keyButton(int key)
+{
+    if (key >= Qt::Key_1 && key <= Qt::Key_6)
+        return key - Qt::Key_1;
+    return -1;
+}
+}  // namespace
+
+// A held key holds its button from the first press to the real release: the
+// release and press pairs of the desktop's auto-repeat change nothing, whether
+// Qt marks them as such or not (the X server knows the key is still down).
+void Amp::keyPressEvent(QKeyEvent* event)
+{
+    if (remoteControl->keyPress(event))
+        return;
+    const int n = keyButton(event->key());
+    if (n >= 0 && !event->isAutoRepeat()) {
+        button(n)->setDown(true);
+        press(n);
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Amp::keyReleaseEvent(QKeyEvent* event)
+{
+    if (remoteControl->keyRelease(event))
+        return;
+    const int n = keyButton(event->key());
+    if (n >= 0 && !event->isAutoRepeat() && !keyHeldDown(event->nativeScanCode())) {
+        button(n)->setDown(false);
+        release(n);
+    }
+    QWidget::keyReleaseEvent(event);
+}

@@ -1,0 +1,83 @@
+#include <QApplication>
+#include <QStatusBar>
+
+#include <cstdio>
+
+#include "app/amp.h"
+#include "cli/commandline.h"
+#include "devview/devmenu.h"
+#include "panel/panorin.h"
+#include "store/profile.h"
+#include "scenario/scenariocommand.h"
+#include "store/settingsstore.h"
+#include "store/stationfile.h"
+
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// A run without a window has no use for a session's runtime folder: Qt's
+// notice that there is none would only repeat itself for every scenario.
+void withoutRuntimeNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    qtHandler(type, context, message);
+}
+
+void print(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // Help, the version and every error come before the application, which
+    // would need a display.
+    CommandLine options;
+    QString error, warning;
+    if (!options.parse(CommandLine::arguments(argc, argv), error) ||
+        (options.run == CommandLine::Run::Window && !checkProfileFiles(options, error, warning))) {
+        print(stderr, QStringLiteral("panorin: %1\n").arg(error));
+        return 2;
+    }
+    if (options.run == CommandLine::Run::Help) {
+        print(stdout, CommandLine::helpText());
+        return 0;
+    }
+    if (options.run == CommandLine::Run::Version) {
+        print(stdout, CommandLine::versionText());
+        return 0;
+    }
+    if (!warning.isEmpty())
+        print(stderr, QStringLiteral("panorin: %1\n").arg(warning));
+
+    // Scenarios show no window and need no display.
+    if (options.headless()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qtHandler = qInstallMessageHandler(withoutRuntimeNotice);
+    }
+    QCoreApplication::setOrganizationName(QStringLiteral("Tovrak"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("tovrak.example"));
+    QCoreApplication::setApplicationName(QStringLiteral("Panorin"));
+    QApplication app(argc, argv);
+    if (options.headless())
+        return runScenarios(options);
+
+    Amp window(openSettingsStore(options));
+    window.setPanel(options.panel, options.zoom);
+    window.developer()->setBusMhz(options.busMhz);
+    StationFile stations(options.stationMemory);
+    if (!options.stationMemory.isEmpty()) {
+        stations.attach();
+        stations.reportTo(window.statusBar());
+    }
+    window.show();
+    displayWidget->startController();
+    return app.exec();
+}

@@ -1,0 +1,305 @@
+#include "cli/commandline.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+
+#include "panel/panelsize.h"
+
+namespace {
+
+struct Option {
+    const char* name;
+    const char* shortName;  // or null
+    const char* value;      // what follows it in --help; null for a switch
+    const char* needs;      // what its value must be, in errors
+    const char* help;
+};
+
+// Every option, in the order --help lists them.
+const Option Options[] = {
+    {"panel", nullptr, "WxH", "a size: 160x128, 176x132, 220x176, 320x240, 400x240 or 480x320",
+     "panel size: 160x128, 176x132, 220x176, 320x240, 400x240 or 480x320 (default 480x320)"},
+    {"zoom", nullptr, "N", "a whole number 1..4", "screen pixels per panel pixel, each way: 1..4 (default 2)"},
+    {"settings", nullptr, "FILE", "a file name",
+     "keep the settings in this INI file (created if missing), not the desktop store"},
+    {"factory", nullptr, nullptr, nullptr, "start with the factory settings in memory and store nothing"},
+    {"station-memory", nullptr, "FILE", "a file name",
+     "keep the station list in this 1024-byte file (default: in memory until the end)"},
+    {"bus-mhz", nullptr, "MHZ", "a clock in MHz above 0 and up to 1000",
+     "the panel bus clock the traffic figure in the status bar compares with (default 40)"},
+    {"scenario", nullptr, "FILE...", "a file name", "play scenario files without a window, then exit"},
+    {"output", nullptr, "DIR", "a folder", "with --scenario: the folder for pictures (default: the current one)"},
+    {"junit", nullptr, "FILE", "a file name", "with --scenario: also write a JUnit XML report"},
+    {"update", nullptr, nullptr, nullptr, "with --scenario: write the expected pictures that are missing or differ"},
+    {"help", "h", nullptr, nullptr, "show this help and exit"},
+    {"version", "v", nullptr, nullptr, "show the version and exit"},
+};
+
+const char* const WindowOnly[] = {"panel", "zoom", "settings", "factory", "station-memory", "bus-mhz"};
+const char* const ScenarioOnly[] = {"output", "junit", "update"};
+
+const Option* findOption(const QString& name)
+{
+    for (const Option& o : Options)
+        if (name == QLatin1String(o.name) || (o.shortName && name == QLatin1String(o.shortName)))
+            return &o;
+    return nullptr;
+}
+
+QString optionList()
+{
+    QStringList names;
+    for (const Option& o : Options)
+        names << QStringLiteral("--") + QLatin1String(o.name);
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// Qt's own options, which the application takes out of the arguments: those
+// that take a value, then switches.
+const char* const QtWithValue[] = {"platform",    "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                                   "qwindowicon", "qwindowtitle",       "session",       "style",  "stylesheet",
+                                   "display",     "geometry",           "name",          "title",  "qmljsdebugger"};
+const char* const QtSwitches[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+// The arguments without Qt's own options ("-style fusion", "--style=fusion").
+QStringList withoutQtOptions(const QStringList& arguments)
+{
+    QStringList kept;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (i == 0 || !a.startsWith(QLatin1Char('-'))) {
+            kept << a;
+            continue;
+        }
+        if (a == QLatin1String("--")) {
+            kept += arguments.mid(i);
+            break;
+        }
+        const QString bare = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1);
+        const QString name = bare.section(QLatin1Char('='), 0, 0);
+        bool qt = false;
+        for (const char* n : QtSwitches)
+            qt |= bare == QLatin1String(n);
+        for (const char* n : QtWithValue)
+            if (name == QLatin1String(n)) {
+                qt = true;
+                if (!bare.contains(QLatin1Char('=')))
+                    ++i;  // its value
+            }
+        if (!qt)
+            kept << a;
+    }
+    return kept;
+}
+
+// QCommandLineParser's errors, made to say what the option accepts.
+QString parserError(const QCommandLineParser& parser)
+{
+    const QString text = parser.errorText();
+    const int open = text.indexOf(QLatin1Char('\''));
+    const int close = text.lastIndexOf(QLatin1Char('\''));
+    QString name = open >= 0 && close > open ? text.mid(open + 1, close - open - 1) : QString();
+    while (name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    const Option* option = findOption(name.section(QLatin1Char('='), 0, 0));
+    if (text.startsWith(QLatin1String("Missing value")) && option && option->needs)
+        return QStringLiteral("--%1 needs %2").arg(QLatin1String(option->name), QLatin1String(option->needs));
+    if (text.startsWith(QLatin1String("Unexpected value")) && option)
+        return QStringLiteral("--%1 takes no value").arg(QLatin1String(option->name));
+    QString said = text;
+    if (said.endsWith(QLatin1Char('.')))
+        said.chop(1);
+    return said + QStringLiteral("; the options are ") + optionList();
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+}  // namespace
+
+// A clock in MHz above 0 and at most MaxBusMhz.
+bool CommandLine::readBusMhz(const QString& text, QString& error)
+{
+    bool ok = false;
+    const double mhz = text.trimmed().toDouble(&ok);
+    if (!ok || !(mhz > 0) || mhz > MaxBusMhz) {
+        error =
+            QStringLiteral("--bus-mhz needs a clock in MHz above 0 and up to %1, found '%2'").arg(MaxBusMhz).arg(text);
+        return false;
+    }
+    busMhz = mhz;
+    return true;
+}
+
+bool CommandLine::parse(const QStringList& arguments, QString& error)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const Option& o : Options) {
+        QStringList names{QLatin1String(o.name)};
+        if (o.shortName)
+            names.prepend(QLatin1String(o.shortName));
+        QCommandLineOption option(names, QLatin1String(o.help));
+        if (o.value)
+            option.setValueName(QLatin1String(o.value));
+        parser.addOption(option);
+    }
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("More scenario files, after --scenario."),
+                                 QStringLiteral("[FILE...]"));
+    if (!parser.parse(withoutQtOptions(arguments))) {
+        error = parserError(parser);
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        run = Run::Help;
+        return true;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        run = Run::Version;
+        return true;
+    }
+
+    scenarios = parser.values(QStringLiteral("scenario"));
+    const QStringList more = parser.positionalArguments();
+    if (!scenarios.isEmpty()) {
+        run = Run::Scenarios;
+        for (const char* name : WindowOnly)
+            if (parser.isSet(QLatin1String(name))) {
+                error =
+                    QStringLiteral("--%1 goes without --scenario%2")
+                        .arg(QLatin1String(name), std::strcmp(name, "panel") == 0
+                                                      ? QStringLiteral(" (a scenario names its panel with `panel:`)")
+                                                      : QString());
+                return false;
+            }
+        scenarios += more;
+        for (const QString& file : scenarios)
+            if (file.isEmpty()) {
+                error = QStringLiteral("--scenario needs a file name");
+                return false;
+            }
+        if (parser.isSet(QStringLiteral("output")))
+            output = parser.value(QStringLiteral("output"));
+        if (output.isEmpty()) {
+            error = QStringLiteral("--output needs a folder");
+            return false;
+        }
+        junit = parser.value(QStringLiteral("junit"));
+        if (parser.isSet(QStringLiteral("junit")) && junit.isEmpty()) {
+            error = QStringLiteral("--junit needs a file name");
+            return false;
+        }
+        update = parser.isSet(QStringLiteral("update"));
+        return true;
+    }
+
+    run = Run::Window;
+    if (!more.isEmpty()) {
+        error = QStringLiteral("unexpected argument '%1'; scenario files follow --scenario").arg(more.first());
+        return false;
+    }
+    for (const char* name : ScenarioOnly)
+        if (parser.isSet(QLatin1String(name))) {
+            error = QStringLiteral("--%1 goes with --scenario").arg(QLatin1String(name));
+            return false;
+        }
+    if (parser.isSet(QStringLiteral("panel"))) {
+        const QString name = parser.value(QStringLiteral("panel"));
+        const PanelSize* size = findPanelSize(name);
+        if (!size) {
+            error = QStringLiteral("--panel needs %1, found '%2'").arg(QLatin1String(findOption("panel")->needs), name);
+            return false;
+        }
+        panel = size->size();
+    }
+    if (parser.isSet(QStringLiteral("zoom"))) {
+        const QString text = parser.value(QStringLiteral("zoom"));
+        bool ok = false;
+        const int n = text.toInt(&ok);
+        if (!ok || n < 1 || n > 4 || text.trimmed() != text || text.startsWith(QLatin1Char('+'))) {
+            error = QStringLiteral("--zoom needs a whole number 1..4, found '%1'").arg(text);
+            return false;
+        }
+        zoom = n;
+    }
+    if (parser.isSet(QStringLiteral("bus-mhz")) && !readBusMhz(parser.value(QStringLiteral("bus-mhz")), error))
+        return false;
+    factory = parser.isSet(QStringLiteral("factory"));
+    if (parser.isSet(QStringLiteral("settings"))) {
+        settingsFile = parser.value(QStringLiteral("settings"));
+        if (settingsFile.isEmpty()) {
+            error = QStringLiteral("--settings needs a file name");
+            return false;
+        }
+        if (factory) {
+            error = QStringLiteral("--factory goes without --settings: it keeps the settings in memory only");
+            return false;
+        }
+    }
+    if (parser.isSet(QStringLiteral("station-memory"))) {
+        stationMemory = parser.value(QStringLiteral("station-memory"));
+        if (stationMemory.isEmpty()) {
+            error = QStringLiteral("--station-memory needs a file name");
+            return false;
+        }
+        if (!settingsFile.isEmpty() && sameFile(settingsFile, stationMemory)) {
+            error = QStringLiteral("--settings and --station-memory need two files, not both %1").arg(stationMemory);
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList CommandLine::arguments(int argc, char** argv)
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+QString CommandLine::helpText()
+{
+    QString text = QStringLiteral(
+        "Usage: panorin [--panel WxH] [--zoom N] [--settings FILE | --factory] [--station-memory FILE]\n"
+        "               [--bus-mhz MHZ]\n"
+        "       panorin --scenario FILE... [--output DIR] [--junit FILE] [--update]\n"
+        "The Sonorel display emulator: the amplifier controller's front panel in a window.\n"
+        "\n"
+        "Options:\n");
+    for (const Option& o : Options) {
+        QString names = o.shortName ? QStringLiteral("-%1, ").arg(QLatin1String(o.shortName)) : QString();
+        names += QStringLiteral("--") + QLatin1String(o.name);
+        if (o.value)
+            names += QLatin1Char(' ') + QLatin1String(o.value);
+        text += QStringLiteral("  %1  %2\n").arg(names, -22).arg(QLatin1String(o.help));
+    }
+    text += QStringLiteral(
+        "\n"
+        "Panel buttons (click them, or hold the key):\n"
+        "  1  Stby  stand-by on / off\n"
+        "  2  In    show / switch the input; long: edit the clock\n"
+        "  3  Back  back to the default view, cancel; long: rename the tuned station, delete it in the editor\n"
+        "  4  <<    previous station, clock field or menu line; remove a character in the editor\n"
+        "  5  >>    next station, clock field or menu line; add the selected character in the editor\n"
+        "  6  ...   next audio parameter, confirm; long: the setup menu (in stand-by), save a station name\n"
+        "  The dial: one step a move (volume, the selected parameter, a menu value, the editor's character).\n"
+        "\n"
+        "Remote control keys (hold them as a remote's key; learn the codes first, or Program all keys):\n"
+        "  Arrows  Up, Down, Left, Right     Return  OK           Backspace  Back\n"
+        "  + / -   Volume up / down          m       Mute         t          Timer\n"
+        "  Page Up / Page Down  Next / Prev chan    i  Next input   Keypad 0..9  Digit 0..9\n"
+        "\n"
+        "Window keys:\n"
+        "  F2  remote control   F3  device state   F4  redrawn areas   F5  pause / resume   F6  step one frame\n"
+        "  Ctrl+S  save the panel picture   Ctrl+Shift+S  save it as...   Ctrl+C  copy it   Ctrl+Q  quit\n");
+    return text;
+}
+
+QString CommandLine::versionText() { return QStringLiteral("panorin %1\n").arg(QLatin1String(PANORIN_VERSION)); }

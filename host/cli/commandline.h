@@ -1,0 +1,51 @@
+// The program's command line. Without options the program opens its window;
+// --panel, --zoom, --settings, --factory and --station-memory set the window
+// up; --scenario plays scenario files without a window and exits; --help and
+// --version print and exit. It is read before the application exists, so that
+// help, the version and errors need no display.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include "panel/panelsize.h"
+
+struct CommandLine {
+    enum class Run { Window, Scenarios, Help, Version };
+    Run run = Run::Window;
+
+    // The window's.
+    QSize panel = defaultPanelSize().size();  // one with a geometry set
+    int zoom = 2;                             // 1..4
+    QString settingsFile;                     // empty: the desktop settings store
+    bool factory = false;                     // the factory settings in memory; nothing stored
+    QString stationMemory;                    // empty: the station list in memory only
+
+    // The scenario command's.
+    QStringList scenarios;  // --scenario FILE and the files after it
+    QString output = QStringLiteral(".");
+    QString junit;
+    bool update = false;
+    // Clock of the device's panel bus, for the traffic field: --bus-mhz.
+    double busMhz = 40;
+
+    bool headless() const { return run == Run::Scenarios; }
+
+    // Reads the arguments (the program's name first). Qt's own options
+    // (-platform, -style ...) are left for the application. False, with a
+    // one-line error naming the option and what it accepts, on a bad one.
+    bool parse(const QStringList& arguments, QString& error);
+
+    // The arguments as text, before the application exists.
+    static QStringList arguments(int argc, char** argv);
+    // --help: every option on a line of its own, then the panel's buttons and keys.
+    static QString helpText();
+    // --version: "panorin 1.2.0".
+    static QString versionText();
+
+    static constexpr int MaxBusMhz = 1000;
+
+private:
+    bool readBusMhz(const QString& text, QString& error);
+};

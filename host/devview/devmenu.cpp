@@ -1,0 +1,260 @@
+#include "devview/devmenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDebug>
+#include <QDialog>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/amp.h"
+#include "devview/devicestate.h"
+#include "panel/panorin.h"
+#include "devview/picturefile.h"
+#include "devview/redrawoverlay.h"
+#include "devview/traffic.h"
+
+#ifndef PANORIN_VERSION
+#define PANORIN_VERSION ""
+#endif
+
+namespace {
+
+// The name of a menu item as the help lists it: no accelerator mark, no ellipsis.
+QString plain(const QAction* a)
+{
+    QString text = a->text();
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QChar(0x2026)))
+        text.chop(1);
+    return text;
+}
+
+}  // namespace
+
+DevMenu::DevMenu(Amp* amp) : QObject(amp), window(amp), display(amp->ui().panorin)
+{
+    setObjectName(QStringLiteral("devMenu"));
+    QMenuBar* bar = window->menuBar();
+
+    QMenu* file = bar->addMenu(tr("&File"));
+    savePanel = action(file, tr("&Save panel picture"), QKeySequence(Qt::CTRL | Qt::Key_S), "actionSavePanel");
+    savePanel->setToolTip(tr("Save the panel, one pixel per panel pixel, in the Pictures folder"));
+    savePanelAs = action(file, tr("Save panel picture &as\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                         "actionSavePanelAs");
+    copyPanel = action(file, tr("&Copy panel picture"), QKeySequence(Qt::CTRL | Qt::Key_C), "actionCopyPanel");
+    file->addSeparator();
+    saveWindow = action(file, tr("Save &window picture\u2026"), QKeySequence(), "actionSaveWindow");
+    file->addSeparator();
+    quit = action(file, tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), "actionQuit");
+    connect(savePanel, &QAction::triggered, this, &DevMenu::savePanelPicture);
+    connect(savePanelAs, &QAction::triggered, this, &DevMenu::savePanelPictureAs);
+    connect(copyPanel, &QAction::triggered, this, &DevMenu::copyPanelPicture);
+    connect(saveWindow, &QAction::triggered, this, &DevMenu::saveWindowPicture);
+    connect(quit, &QAction::triggered, window, &QWidget::close);
+
+    QMenu* view = bar->addMenu(tr("&View"));
+    // The remote window's own action: one F2 for the whole program.
+    view->addAction(window->remoteControlAction());
+    state = new DeviceStateView(display);
+    dock = new QDockWidget(tr("Device state"), window);
+    dock->setObjectName(QStringLiteral("deviceStateDock"));
+    dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    // Scrolls rather than make the window taller than the panel needs.
+    QScrollArea* scroll = new QScrollArea(dock);
+    scroll->setWidget(state);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(state->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+    dock->setWidget(scroll);
+    window->addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->hide();
+    QAction* toggleState = dock->toggleViewAction();
+    toggleState->setObjectName(QStringLiteral("actionDeviceState"));
+    toggleState->setShortcut(QKeySequence(Qt::Key_F3));
+    toggleState->setShortcutContext(Qt::ApplicationShortcut);
+    view->addAction(toggleState);
+    // The window keeps its fixed size around the panel, the dock beside it.
+    connect(dock, &QDockWidget::visibilityChanged, this, &DevMenu::fitWindowLater);
+    connect(dock, &QDockWidget::topLevelChanged, this, &DevMenu::fitWindowLater);
+    redrawnAreas = action(view, tr("Show &redrawn areas"), QKeySequence(Qt::Key_F4), "actionRedrawnAreas");
+    redrawnAreas->setCheckable(true);
+    redrawOverlay = new RedrawOverlay(display);
+    connect(redrawnAreas, &QAction::toggled, this, &DevMenu::showRedrawnAreas);
+
+    QMenu* run = bar->addMenu(tr("&Run"));
+    pauseResume = action(run, tr("&Pause"), QKeySequence(Qt::Key_F5), "actionPause");
+    stepFrame = action(run, tr("&Step one frame"), QKeySequence(Qt::Key_F6), "actionStep");
+    stepFrame->setEnabled(false);
+    connect(pauseResume, &QAction::triggered, this, &DevMenu::togglePause);
+    connect(stepFrame, &QAction::triggered, display, &Panorin::step);
+    connect(display, &Panorin::pausedChanged, this, &DevMenu::pausedChanged);
+
+    QMenu* help = bar->addMenu(tr("&Help"));
+    keys = action(help, tr("&Keys and buttons"), QKeySequence(), "actionKeys");
+    about = action(help, tr("&About"), QKeySequence(), "actionAbout");
+    connect(keys, &QAction::triggered, this, &DevMenu::showKeys);
+    connect(about, &QAction::triggered, this, &DevMenu::showAbout);
+
+    // Permanent fields beside the unsaved-settings one; messages pass over them.
+    meter = new TrafficMeter(window);
+    connect(display, &Panorin::frameDrawn, meter, &TrafficMeter::frameDone);
+    window->statusBar()->addPermanentWidget(meter);
+    paused = new QLabel(tr("Paused"), window);
+    paused->setObjectName(QStringLiteral("paused"));
+    paused->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    paused->hide();
+    window->statusBar()->addPermanentWidget(paused);
+
+    fitWindow();
+}
+
+QAction* DevMenu::action(QMenu* menu, const QString& text, const QKeySequence& key, const char* name)
+{
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QLatin1String(name));
+    a->setShortcut(key);
+    // As F2: the keys work from the remote's window too.
+    a->setShortcutContext(Qt::ApplicationShortcut);
+    return a;
+}
+
+QAction* DevMenu::deviceStateAction() const { return dock->toggleViewAction(); }
+
+void DevMenu::setBusMhz(double mhz) { meter->setBusMhz(mhz); }
+
+void DevMenu::fitWindow() { window->setFixedSize(window->sizeHint()); }
+
+// Once the dock's own layout has settled.
+void DevMenu::fitWindowLater() { QTimer::singleShot(0, this, &DevMenu::fitWindow); }
+
+bool DevMenu::save(const QImage& image, const QString& file, const QString& what)
+{
+    QString error;
+    if (savePicture(image, file, error)) {
+        window->statusBar()->showMessage(tr("Saved %1 %2").arg(what, QDir::toNativeSeparators(file)), 5000);
+        return true;
+    }
+    // The folder and the reason fit beside the permanent fields; the log has the file.
+    const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+    const QString subject = what.left(1).toUpper() + what.mid(1);
+    window->statusBar()->showMessage(tr("%1 not saved: cannot write in %2: %3").arg(subject, folder, error), 10000);
+    qWarning().noquote() << tr("%1 not saved: cannot write %2: %3").arg(subject, QDir::toNativeSeparators(file), error);
+    return false;
+}
+
+QString DevMenu::ask(const QString& title, const QString& suggested)
+{
+    if (askFile)
+        return askFile(title, suggested);
+    QFileDialog dialog(window, title, suggested, tr("PNG pictures (*.png)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.selectFile(suggested);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
+}
+
+QString DevMenu::savePanelPicture()
+{
+    const QString file = pictureFileName(pictureFolder(), QStringLiteral("panorin"), QDateTime::currentDateTime());
+    return save(display->panelImage(), file, tr("panel picture")) ? file : QString();
+}
+
+void DevMenu::savePanelPictureAs()
+{
+    const QImage picture = display->panelImage();  // the panel as it was when asked
+    const QString file = ask(tr("Save panel picture"),
+                             pictureFileName(pictureFolder(), QStringLiteral("panorin"), QDateTime::currentDateTime()));
+    if (!file.isEmpty())
+        save(picture, file, tr("panel picture"));
+}
+
+void DevMenu::copyPanelPicture()
+{
+    QApplication::clipboard()->setImage(display->panelImage());
+    window->statusBar()->showMessage(tr("Panel picture copied"), 3000);
+}
+
+void DevMenu::saveWindowPicture()
+{
+    const QImage picture = window->grab().toImage();
+    const QString file =
+        ask(tr("Save window picture"),
+            pictureFileName(pictureFolder(), QStringLiteral("panorin-window"), QDateTime::currentDateTime()));
+    if (!file.isEmpty())
+        save(picture, file, tr("window picture"));
+}
+
+void DevMenu::showRedrawnAreas(bool on) { redrawOverlay->setActive(on); }
+
+void DevMenu::togglePause()
+{
+    if (display->isPaused())
+        display->resume();
+    else
+        display->pause();
+}
+
+void DevMenu::pausedChanged(bool on)
+{
+    pauseResume->setText(on ? tr("&Resume") : tr("&Pause"));
+    stepFrame->setEnabled(on);
+    paused->setVisible(on);
+    meter->setEveryFrame(on);
+}
+
+// A window beside the panel (not modal): the keys keep working in the main window.
+void DevMenu::showKeys()
+{
+    if (!keysWindow) {
+        QString rows;
+        auto row = [&rows](const QString& key, const QString& what) {
+            rows +=
+                QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(key.toHtmlEscaped(), what.toHtmlEscaped());
+        };
+        const char* const buttons[] = {"Stby", "In", "Back", "<<", ">>", "..."};
+        for (int n = 0; n < 6; ++n)
+            row(QString::number(n + 1), tr("%1 button, held as long as the key").arg(QLatin1String(buttons[n])));
+        row(tr("Dial"), tr("Mouse wheel, click or drag: one encoder step a move"));
+        row(tr("Remote"), tr("Arrows, Return, Backspace, + and -, Page Up and Down,"));
+        row(QString(), tr("M, T, I and the keypad's digits (the remote's tooltips name them)"));
+        for (QAction* menu : window->menuBar()->actions())
+            for (QAction* a : menu->menu() ? menu->menu()->actions() : QList<QAction*>())
+                if (!a->shortcut().isEmpty())
+                    row(a->shortcut().toString(QKeySequence::NativeText),
+                        a == pauseResume ? tr("Pause / Resume") : plain(a));
+        QDialog* dialog = new QDialog(window);
+        dialog->setObjectName(QStringLiteral("keysWindow"));
+        dialog->setWindowTitle(tr("Keys and buttons"));
+        QLabel* text = new QLabel(QStringLiteral("<table cellspacing=\"4\">%1</table>").arg(rows), dialog);
+        text->setObjectName(QStringLiteral("keysText"));
+        (new QVBoxLayout(dialog))->addWidget(text);
+        keysWindow = dialog;
+    }
+    keysWindow->show();
+    keysWindow->raise();
+}
+
+void DevMenu::showAbout()
+{
+    QMessageBox::about(
+        window, tr("About the Sonorel display emulator"),
+        tr("<p><b>Sonorel display emulator</b> %1</p>"
+           "<p>Runs the firmware of the Sonorel amplifier controller in a window: its panel, "
+           "buttons and encoder.</p><p>Built with Qt %2, running on Qt %3.</p>")
+            .arg(QLatin1String(PANORIN_VERSION), QLatin1String(QT_VERSION_STR), QLatin1String(qVersion())));
+}

@@ -1,0 +1,76 @@
+// A scenario file: the settings and time a run starts from, and what a person
+// does with the panel step by step, with what the panel and the settings store
+// must show on the way. Reading checks everything a run needs, so that a file
+// that loads always runs to its end.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "panel/panelsize.h"
+
+enum class StepKind {
+    Press,
+    Hold,
+    Turn,
+    Wait,
+    Remote,
+    RemoteProgram,
+    Screenshot,
+    ExpectScreen,
+    ExpectPixel,
+    ExpectSetting,
+    ExpectView,  // the last: the reader checks its table of kinds against it
+};
+
+struct ScenarioStep {
+    StepKind kind = StepKind::Wait;
+    int line = 0;  // 1-based position of the step's kind in the file
+    int column = 0;
+    int button = 0;   // press, hold: 0 (Stby) .. 5 ("...")
+    int64_t ms = 0;   // hold, wait, remote: 0 .. MaxStepMs
+    int key = 0;      // remote: the function 0..40
+    int turns = 0;    // turn: -MaxTurns .. MaxTurns
+    QString path;     // screenshot: as written; expect-screen: resolved against the file's folder
+    QString written;  // expect-screen: the path as written in the file
+    QImage expected;  // expect-screen: the picture (RGB32), null when missing and updating
+    int x = 0;        // expect-pixel, inside the panel
+    int y = 0;
+    uint32_t rgb = 0;    // expect-pixel: 0xRRGGBB
+    uint16_t id = 0;     // expect-setting: the ParamId
+    int32_t value = -1;  // expect-setting: 0..65535, or -1 for nothing stored
+    int view = 0;        // expect-view: a ViewMode
+};
+
+struct Scenario {
+    static constexpr int64_t MaxStepMs = 24 * 3600 * 1000;
+    static constexpr int64_t RemotePressMs = 100;  // `remote: NAME` holds the key this long
+    static constexpr int MaxTurns = 10000;
+    static constexpr int64_t MaxFileBytes = 4 << 20;
+
+    QString file;  // as given
+    QString name;  // the file's base name unless it names itself
+    QString timeText = QStringLiteral("2026-01-01 12:00:00");
+    int64_t time = 0;  // timeText read as UTC, in seconds since 1970
+    uint32_t seed = 1;
+    QSize panel = defaultPanelSize().size();              // one with a geometry set
+    std::vector<std::pair<uint16_t, uint16_t>> settings;  // ParamId, value; in file order
+    std::vector<ScenarioStep> steps;
+};
+
+// Reads and checks a scenario file. On failure returns false and sets error to
+// "FILE:LINE:COLUMN: what is wrong" (FILE as given, LINE and COLUMN 1-based).
+// The pictures of expect-screen steps are read; when updating, a missing,
+// unreadable or wrongly sized picture is left null instead (the run writes it).
+bool loadScenario(const QString& file, bool updating, Scenario& out, QString& error);
+
+// The step's kind as the file writes it ("press", "expect-screen" ...).
+const char* stepKindName(StepKind kind);
+// A ViewMode's name as the file writes it ("Standby", "Menu" ...).
+const char* viewName(int view);
+// A ParamId as four lower-case hexadecimal digits, as the settings store keys it.
+QString paramKey(uint16_t id);

@@ -1,0 +1,251 @@
+// Playing a scenario: a window in memory, its settings store seeded from the
+// file, the Controller driven in virtual time, expectations checked as they come.
+#include "scenario/scenariorunner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QResizeEvent>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "app/amp.h"
+#include "core/params.h"
+#include "scenario/paneldriver.h"
+#include "panel/panorin.h"
+#include "scenario/scenario.h"
+#include "screens/manager.h"
+#include "store/settingsstore.h"
+
+namespace {
+
+constexpr int PressMs = 100;   // how long a press holds its button down
+constexpr int ReleaseMs = 80;  // after a release: the frame that reads it, the one that shows it
+// After a remote key's release: the frame that reads its last frame, and the
+// Controller's 200 ms without frames that end the hold.
+constexpr int RemoteReleaseMs = 240;
+
+QString colourName(QRgb rgb) { return QStringLiteral("#%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0')); }
+
+// The panel of a window that is never shown: its framebuffer is sized here,
+// as showing it would, and nothing asks for repaints of it.
+void prepareHidden(Amp& window)
+{
+    Panorin* panel = window.ui().panorin;
+    QResizeEvent resize(panel->size(), QSize());
+    QCoreApplication::sendEvent(panel, &resize);
+}
+
+bool saveImage(const QImage& image, const QString& path)
+{
+    const QFileInfo info(path);
+    return QDir().mkpath(info.absolutePath()) && image.save(path, "PNG");
+}
+
+// The actual picture, dimmed to grey, with the pixels that differ from the
+// expected one in red.
+QImage diffImage(const QImage& expected, const QImage& actual)
+{
+    QImage diff(actual.size(), QImage::Format_RGB32);
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y);
+            if ((expected.pixel(x, y) ^ a) & 0xFFFFFFu) {
+                diff.setPixel(x, y, qRgb(255, 0, 0));
+            } else {
+                const int g = qGray(a) / 3;
+                diff.setPixel(x, y, qRgb(g, g, g));
+            }
+        }
+    return diff;
+}
+
+class Player {
+public:
+    Player(const Scenario& s, const QString& outputDir, bool updating)
+        : scenario(s),
+          output(outputDir),
+          updating(updating),
+          window(SettingsStore::memory()),
+          driver(window, s.time, s.seed)
+    {
+        window.setPanel(s.panel, 2);
+    }
+
+    ScenarioOutcome play();
+
+private:
+    bool step(int n, const ScenarioStep& s);
+    bool expectScreen(int n, const ScenarioStep& s);
+    bool inside(int n, const ScenarioStep& s);
+    bool failed(int n, const ScenarioStep& s, const QString& expected, const QString& found);
+    bool broken(const ScenarioStep& s, const QString& what);
+    QImage panel() { return window.ui().panorin->panelImage(); }
+
+    const Scenario& scenario;
+    QString output;
+    bool updating;
+    Amp window;
+    PanelDriver driver;
+    ScenarioOutcome outcome;
+};
+
+ScenarioOutcome Player::play()
+{
+    prepareHidden(window);
+    for (const auto& setting : scenario.settings)
+        paramWrite(setting.first, setting.second);
+    driver.start();
+    for (size_t i = 0; i < scenario.steps.size(); ++i)
+        if (!step(static_cast<int>(i) + 1, scenario.steps[i]) || !inside(static_cast<int>(i) + 1, scenario.steps[i]))
+            break;
+    outcome.virtualMs = driver.elapsedMs();
+    return outcome;
+}
+
+bool Player::failed(int n, const ScenarioStep& s, const QString& expected, const QString& found)
+{
+    outcome.status = ScenarioOutcome::Failed;
+    outcome.messages << QStringLiteral("%1:%2: step %3 (%4): expected %5, found %6")
+                            .arg(scenario.file)
+                            .arg(s.line)
+                            .arg(n)
+                            .arg(QLatin1String(stepKindName(s.kind)), expected, found);
+    return false;
+}
+
+bool Player::broken(const ScenarioStep& s, const QString& what)
+{
+    outcome.status = ScenarioOutcome::Broken;
+    outcome.messages << QStringLiteral("%1:%2:%3: %4").arg(scenario.file).arg(s.line).arg(s.column).arg(what);
+    return false;
+}
+
+bool Player::step(int n, const ScenarioStep& s)
+{
+    switch (s.kind) {
+    case StepKind::Press:
+    case StepKind::Hold:
+        driver.setButton(s.button, true);
+        driver.run(s.kind == StepKind::Press ? PressMs : s.ms);
+        driver.setButton(s.button, false);
+        driver.run(ReleaseMs);
+        return true;
+    case StepKind::Turn:
+        // One notch a frame; after the last, one more frame shows its effect.
+        for (int i = 0; i < std::abs(s.turns); ++i) {
+            driver.dialStep(s.turns);
+            driver.run(PanelDriver::FrameMs);
+        }
+        if (s.turns != 0)
+            driver.run(PanelDriver::FrameMs);
+        return true;
+    case StepKind::Wait:
+        driver.run(s.ms);
+        return true;
+    case StepKind::Remote:
+        driver.setRemoteKey(s.key, true);
+        driver.run(s.ms);
+        driver.setRemoteKey(s.key, false);
+        driver.run(RemoteReleaseMs);
+        return true;
+    case StepKind::RemoteProgram:
+        driver.programRemote();
+        return true;
+    case StepKind::Screenshot: {
+        const QString path = QDir(output).filePath(s.path);
+        if (!saveImage(panel(), path))
+            return broken(s, QStringLiteral("cannot write %1").arg(path));
+        return true;
+    }
+    case StepKind::ExpectScreen:
+        return expectScreen(n, s);
+    case StepKind::ExpectPixel: {
+        const QRgb found = panel().pixel(s.x, s.y) & 0xFFFFFFu;
+        if (found == s.rgb)
+            return true;
+        return failed(n, s, QStringLiteral("%1 at (%2, %3)").arg(colourName(s.rgb)).arg(s.x).arg(s.y),
+                      colourName(found));
+    }
+    case StepKind::ExpectSetting: {
+        const SettingsStore& store = *window.settingsStore();
+        const QString key = paramKey(s.id);
+        const int32_t found = store.contains(key) ? static_cast<int32_t>(store.value(key).toLongLong()) : -1;
+        if (found == s.value)
+            return true;
+        auto text = [](int32_t v) { return v < 0 ? QStringLiteral("none") : QString::number(v); };
+        return failed(n, s, QStringLiteral("%1 = %2").arg(key, text(s.value)), text(found));
+    }
+    case StepKind::ExpectView: {
+        const int found = static_cast<int>(getView());
+        if (found == s.view)
+            return true;
+        return failed(n, s, QLatin1String(viewName(s.view)), QLatin1String(viewName(found)));
+    }
+    }
+    return true;
+}
+
+// Whatever a step plays, the Controller draws only inside its panel.
+bool Player::inside(int n, const ScenarioStep& s)
+{
+    const int outside = window.ui().panorin->outsidePanelCount();
+    if (outside == 0)
+        return true;
+    const QSize size = scenario.panel;
+    return failed(n, s, QStringLiteral("drawing inside the %1 × %2 panel").arg(size.width()).arg(size.height()),
+                  QStringLiteral("%1 drawing calls past its edge").arg(outside));
+}
+
+bool Player::expectScreen(int n, const ScenarioStep& s)
+{
+    const QImage actual = panel();
+    int differing = 0;
+    QRect box;
+    if (!s.expected.isNull())
+        for (int y = 0; y < actual.height(); ++y) {
+            const QRgb* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
+            const QRgb* e = reinterpret_cast<const QRgb*>(s.expected.constScanLine(y));
+            for (int x = 0; x < actual.width(); ++x)
+                if ((a[x] ^ e[x]) & 0xFFFFFFu) {
+                    ++differing;
+                    box |= QRect(x, y, 1, 1);
+                }
+        }
+    if (!s.expected.isNull() && differing == 0)
+        return true;
+    if (updating) {
+        if (!saveImage(actual, s.path))
+            return broken(s, QStringLiteral("cannot write %1").arg(s.path));
+        outcome.updated << s.path;
+        return true;
+    }
+    const QString name = QFileInfo(s.path).completeBaseName();
+    const QString actualPath = QDir(output).filePath(name + QStringLiteral(".actual.png"));
+    const QString diffPath = QDir(output).filePath(name + QStringLiteral(".diff.png"));
+    if (!saveImage(actual, actualPath))
+        return broken(s, QStringLiteral("cannot write %1").arg(actualPath));
+    if (!saveImage(diffImage(s.expected, actual), diffPath))
+        return broken(s, QStringLiteral("cannot write %1").arg(diffPath));
+    return failed(n, s, QStringLiteral("the panel to equal %1").arg(s.written),
+                  QStringLiteral("%1 pixels differing within x %2..%3, y %4..%5 (see %6 and %7)")
+                      .arg(differing)
+                      .arg(box.left())
+                      .arg(box.right())
+                      .arg(box.top())
+                      .arg(box.bottom())
+                      .arg(actualPath, diffPath));
+}
+
+}  // namespace
+
+ScenarioOutcome playScenario(const Scenario& scenario, const QString& outputDir, bool updating)
+{
+    // The file's time is the panel's local time, whatever the machine's zone.
+    qputenv("TZ", "UTC");
+    tzset();
+    Player player(scenario, outputDir, updating);
+    return player.play();
+}
