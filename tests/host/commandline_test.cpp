@@ -89,14 +89,14 @@ TEST(CommandLine, HelpListsEveryOptionAndTheButtons)
     EXPECT_TRUE(CommandLine::helpText().contains("160x128, 176x132, 220x176, 320x240, 400x240 or 480x320"));
 }
 
-// The README lists the options as --help prints them.
-TEST(CommandLine, ReadmeListsTheOptionsAsHelpPrintsThem)
+// The command-line page lists the options as --help prints them.
+TEST(CommandLine, DocsListTheOptionsAsHelpPrintsThem)
 {
-    const QString readme = QString::fromUtf8(contents(QStringLiteral(PANORIN_SOURCE_DIR "/README.md")));
-    ASSERT_FALSE(readme.isEmpty());
+    const QString page = QString::fromUtf8(contents(QStringLiteral(PANORIN_SOURCE_DIR "/docs/commandline.md")));
+    ASSERT_FALSE(page.isEmpty());
     for (const QString& line : CommandLine::helpText().split('\n')) {
         if (line.startsWith(QLatin1String("  -"))) {
-            EXPECT_TRUE(readme.contains("\n" + line + "\n")) << line.toStdString();
+            EXPECT_TRUE(page.contains("\n" + line + "\n")) << line.toStdString();
         }
     }
 }
