@@ -151,6 +151,35 @@ TEST_F(MenuScreen, UpdatesLeaveNoRemains)
     }
 }
 
+TEST_F(MenuScreen, DrawsOnlyTheLinesThatChanged)
+{
+    tunerState().settings.volume = 10;
+    focus(27);  // the last of ten lines
+    menuSelect(27);
+    redraw();
+    fake::clearCalls();
+    drawMenuScreen();
+    EXPECT_TRUE(fake::calls().empty()) << "nothing changed";
+
+    menuAdjust(+1);
+    fake::clearCalls();
+    drawMenuScreen();
+    ASSERT_FALSE(fake::calls().empty());
+    for (const fake::Call& c : fake::calls())
+        EXPECT_GE(c.y, WindowTop + 9 * Row) << "only the edited line";
+
+    // A new brightness shows in what is drawn after it: everything again.
+    sendBrightness(static_cast<int8_t>(fake::brightness() == 20 ? 21 : 20));
+    const std::vector<uint16_t> before = panel();
+    fake::clearCalls();
+    drawMenuScreen();
+    int title = 0;
+    for (const fake::Call& c : fake::calls())
+        title += c.y < Separator;
+    EXPECT_GT(title, 0);
+    EXPECT_TRUE(before == panel());  // the fake panel keeps colours as sent
+}
+
 TEST_F(MenuScreen, OnlyTheEditedValueIsInverted)
 {
     tunerState().settings.volume = 10;
