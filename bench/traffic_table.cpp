@@ -72,7 +72,8 @@ int main(int argc, char** argv)
     int status = 0;
     for (int i = 1; i < argc; ++i) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--play"), QString::fromLocal8Bit(argv[i])});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--play"), QString::fromLocal8Bit(argv[i])});
         if (!child.waitForFinished(-1) || child.exitCode() != 0) {
             std::fputs(child.readAllStandardError().constData(), stderr);
             status = 1;
@@ -86,8 +87,8 @@ int main(int argc, char** argv)
             const double perFrame = f[5].toDouble() * 1e6 / 16 * 0.04;
             const QString budgets = budget(f[6], " %") + QStringLiteral(", ") + budget(f[7], " px");
             std::printf("| %s | %s | %s | %.2f %% of %s MHz | %s | %.2f | %s |\n", qPrintable(f[0]), qPrintable(f[1]),
-                        qPrintable(QString::number(std::llround(f[2].toDouble()))), f[3].toDouble(),
-                        qPrintable(f[5]), qPrintable(f[4]), f[4].toDouble() / perFrame, qPrintable(budgets));
+                        qPrintable(QString::number(std::llround(f[2].toDouble()))), f[3].toDouble(), qPrintable(f[5]),
+                        qPrintable(f[4]), f[4].toDouble() / perFrame, qPrintable(budgets));
         }
     }
     return status;

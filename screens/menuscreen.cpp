@@ -99,8 +99,8 @@ void drawMenuScreen()
     const int lines = menu.lineCount;
     const char* title = menuItemName(menu.parent);
 
-    const bool everything = !drawn.shown || drawn.text != text || drawn.back != back || drawn.title != title ||
-                            drawn.lines != lines;
+    const bool everything =
+        !drawn.shown || drawn.text != text || drawn.back != back || drawn.title != title || drawn.lines != lines;
     drawn.shown = true;
     drawn.text = text;
     drawn.back = back;

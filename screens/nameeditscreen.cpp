@@ -31,8 +31,8 @@ NameEditScreenState drawn;
 bool nameChanged(const NameEditor& editor, const Canvas& canvas)
 {
     const int length = editor.length < NameEditCodeSlots ? editor.length : NameEditCodeSlots;
-    bool changed = editor.length != drawn.length || canvas.foreground != drawn.foreground ||
-                   canvas.background != drawn.background;
+    bool changed =
+        editor.length != drawn.length || canvas.foreground != drawn.foreground || canvas.background != drawn.background;
     drawn.foreground = canvas.foreground;
     drawn.background = canvas.background;
     for (int i = 0; i < length; ++i) {

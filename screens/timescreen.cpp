@@ -162,8 +162,8 @@ void drawTimeScreen()
     drawRow(drawn.rows[0], view, ClockField::Hour, ':',
             static_cast<int16_t>((width - (15 * w.space + 6 * w.digit)) / 2), g->timeRow, everything);
     w = measure(g->dateFont);
-    drawRow(drawn.rows[1], view, ClockField::Day, '.',
-            static_cast<int16_t>((width - (17 * w.space + 8 * w.digit)) / 2), g->dateRow, everything);
+    drawRow(drawn.rows[1], view, ClockField::Day, '.', static_cast<int16_t>((width - (17 * w.space + 8 * w.digit)) / 2),
+            g->dateRow, everything);
 
     gfxSetFont(g->weekdayFont);
     gfxSetForeground(fore);

@@ -120,8 +120,7 @@ private:
     bool paramId(const YAML::Node& value, Pos at, uint16_t& id);
     bool wholeNumber(const YAML::Node& value, Pos at, const std::string& name, int64_t min, int64_t max, int64_t& n);
     bool duration(const YAML::Node& value, Pos at, const std::string& name, int64_t& ms);
-    bool decimal(const YAML::Node& value, Pos at, const std::string& need, const char* unit, double max,
-                 double& n);
+    bool decimal(const YAML::Node& value, Pos at, const std::string& need, const char* unit, double max, double& n);
     bool button(const YAML::Node& value, Pos at, int& b);
     bool remoteKey(const YAML::Node& value, Pos at, int& key);
 
@@ -190,8 +189,8 @@ bool Reader::entries(const YAML::Node& map, Pos at, const char* what, std::vecto
         e.name = e.key.Scalar();
         for (const Entry& earlier : list)
             if (earlier.name == e.name)
-                return fail(e.at,
-                            inQuotes(e.name) + " appears twice (first at line " + std::to_string(earlier.at.line) + ")");
+                return fail(
+                    e.at, inQuotes(e.name) + " appears twice (first at line " + std::to_string(earlier.at.line) + ")");
         list.push_back(e);
     }
     return true;
@@ -395,8 +394,9 @@ bool Reader::readStep(const YAML::Node& item, Pos listAt)
             if (spec.kind == StepKind::ExpectTraffic &&
                 std::none_of(out.steps.begin(), out.steps.end(),
                              [](const ScenarioStep& s) { return stepTakesTime(s.kind); }))
-                return fail(e.at, "expect-traffic measures the step before it that lets time pass (press, hold, "
-                                  "turn, wait or remote); there is none");
+                return fail(e.at,
+                            "expect-traffic measures the step before it that lets time pass (press, hold, "
+                            "turn, wait or remote); there is none");
             ScenarioStep step;
             step.kind = spec.kind;
             step.line = e.at.line;
@@ -499,8 +499,7 @@ bool Reader::duration(const YAML::Node& value, Pos at, const std::string& name, 
 
 // "40", "62.5", or with a unit "2.5%": a number 0..max, digits with an
 // optional fraction, and the unit right after it.
-bool Reader::decimal(const YAML::Node& value, Pos at, const std::string& need, const char* unit, double max,
-                     double& n)
+bool Reader::decimal(const YAML::Node& value, Pos at, const std::string& need, const char* unit, double max, double& n)
 {
     std::string s;
     if (!scalar(value, at, need, s))
@@ -712,8 +711,9 @@ bool Reader::readExpectView(const Entry& e, ScenarioStep& s)
 // `expect-traffic: {max: 1%, frame-max: 100000}`: one of the two or both.
 bool Reader::readExpectTraffic(const Entry& e, ScenarioStep& s)
 {
-    const std::string form = "expect-traffic needs a map of max (a share of the bus such as 1% or 2.5%), frame-max "
-                             "(pixels) or both, such as {max: 1%}";
+    const std::string form =
+        "expect-traffic needs a map of max (a share of the bus such as 1% or 2.5%), frame-max "
+        "(pixels) or both, such as {max: 1%}";
     std::vector<Entry> list;
     if (!entries(e.value, e.at, form.c_str(), list))
         return false;
@@ -721,8 +721,9 @@ bool Reader::readExpectTraffic(const Entry& e, ScenarioStep& s)
         return fail(pos(e.value, e.at), form);
     for (const Entry& f : list) {
         if (f.name == "max") {
-            if (!decimal(f.value, f.at, "expect-traffic's `max` needs a share of the bus 0%..10000%, such as 1% or 2.5%",
-                         "%", Scenario::MaxSharePercent, s.maxShare))
+            if (!decimal(f.value, f.at,
+                         "expect-traffic's `max` needs a share of the bus 0%..10000%, such as 1% or 2.5%", "%",
+                         Scenario::MaxSharePercent, s.maxShare))
                 return false;
         } else if (f.name == "frame-max") {
             if (!wholeNumber(f.value, f.at, "expect-traffic's `frame-max`", 0, Scenario::MaxFramePixels, s.frameMax))

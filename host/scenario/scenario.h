@@ -41,11 +41,11 @@ struct ScenarioStep {
     QImage expected;  // expect-screen: the picture (RGB32), null when missing and updating
     int x = 0;        // expect-pixel, inside the panel
     int y = 0;
-    uint32_t rgb = 0;    // expect-pixel: 0xRRGGBB
-    uint16_t id = 0;     // expect-setting: the ParamId
-    int32_t value = -1;  // expect-setting: 0..65535, or -1 for nothing stored
-    int view = 0;        // expect-view: a ViewMode
-    double maxShare = -1;  // expect-traffic: the most, in % of the bus; -1 unchecked
+    uint32_t rgb = 0;       // expect-pixel: 0xRRGGBB
+    uint16_t id = 0;        // expect-setting: the ParamId
+    int32_t value = -1;     // expect-setting: 0..65535, or -1 for nothing stored
+    int view = 0;           // expect-view: a ViewMode
+    double maxShare = -1;   // expect-traffic: the most, in % of the bus; -1 unchecked
     int64_t frameMax = -1;  // expect-traffic: the most pixels a frame; -1 unchecked
 };
 

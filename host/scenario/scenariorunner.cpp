@@ -15,8 +15,8 @@
 #include "app/amp.h"
 #include "core/params.h"
 #include "devview/traffic.h"
-#include "scenario/paneldriver.h"
 #include "panel/panorin.h"
+#include "scenario/paneldriver.h"
 #include "scenario/scenario.h"
 #include "screens/manager.h"
 #include "store/settingsstore.h"
@@ -251,7 +251,8 @@ bool Player::expectTraffic(int n, const ScenarioStep& s)
     f.frames = played.frames;
     f.busMhz = scenario.busMhz;
     outcome.traffic.push_back(f);
-    const QString during = QStringLiteral("during the %1 at line %2").arg(QLatin1String(f.measured)).arg(f.measuredLine);
+    const QString during =
+        QStringLiteral("during the %1 at line %2").arg(QLatin1String(f.measured)).arg(f.measuredLine);
     if (s.maxShare >= 0 && f.share() > s.maxShare)
         return failed(n, s,
                       QStringLiteral("panel traffic %1 of at most %2 % of a %3 MHz bus")

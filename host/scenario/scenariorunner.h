@@ -14,11 +14,11 @@ struct Scenario;
 // The panel traffic an expect-traffic step found: what the Controller sent the
 // panel during the step it measured.
 struct TrafficFigure {
-    int line = 0;              // of the expect-traffic step
-    int measuredLine = 0;      // of the step measured
+    int line = 0;               // of the expect-traffic step
+    int measuredLine = 0;       // of the step measured
     const char* measured = "";  // that step's kind ("wait" ...)
-    int64_t ms = 0;            // how long that step played
-    uint64_t pixels = 0;       // pixels sent during it
+    int64_t ms = 0;             // how long that step played
+    uint64_t pixels = 0;        // pixels sent during it
     uint64_t busiestFrame = 0;  // the most pixels one of its frames sent
     int frames = 0;
     double busMhz = 40;

@@ -197,8 +197,7 @@ TEST_F(MenuScreen, OnlyTheEditedValueIsInverted)
     EXPECT_TRUE(boxIs(valueLeft, top, valueLeft + 2, top + 24, fore())) << "left margin inverted";
     EXPECT_TRUE(boxIs(476, top, 478, top + 24, fore())) << "right margin inverted";
     EXPECT_TRUE(boxIs(valueLeft - 20, top, valueLeft, top + 24, back())) << "gap stays clear";
-    EXPECT_GT(countColour(valueLeft, top, 478, top + 24, fore()),
-              countColour(valueLeft, top, 478, top + 24, back()));
+    EXPECT_GT(countColour(valueLeft, top, 478, top + 24, fore()), countColour(valueLeft, top, 478, top + 24, back()));
     EXPECT_TRUE(boxIs(4, top, 8, top + 24, back())) << "the name is not inverted";
     EXPECT_EQ(fake::pixel(478, top + 10), back());
     fake::savePng("menu_edited_number.png");
@@ -309,18 +308,21 @@ TEST_F(MenuScreen, EveryLanguageStaysInsideThePanelInTwoColours)
     } scenes[] = {
         {"settings", [] { menuSelect(2); }},
         {"spectrum", [] { enter(6); }},
-        {"number", [] {
+        {"number",
+         [] {
              tunerState().settings.volume = 10;
              focus(27);
              menuSelect(27);
              menuAdjust(-1);
          }},
-        {"encoder", [] {
+        {"encoder",
+         [] {
              focus(32);
              menuSelect(32);
          }},
         {"tuner", [] { enter(5); }},
-        {"remote", [] {
+        {"remote",
+         [] {
              enter(9);
              menuAdjust(-1);
          }},

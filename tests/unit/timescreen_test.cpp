@@ -64,8 +64,8 @@ TEST_F(TimeScreen, EditedFieldIsInverted)
     fake::savePng("screen_time_month.png");
     EXPECT_TRUE(panelShows(dateX(), g->dateRow, g->dateFont, Day));
     EXPECT_TRUE(panelShows(monthX, g->dateRow, g->dateFont, Month, Black, White));
-    EXPECT_TRUE(panelShows(yearX - textWidth(g->dateFont, separator(".")), g->dateRow, g->dateFont,
-                           separator(".") + Year));
+    EXPECT_TRUE(
+        panelShows(yearX - textWidth(g->dateFont, separator(".")), g->dateRow, g->dateFont, separator(".") + Year));
 
     clockSetEditField(ClockField::Year);
     drawTimeScreen();
@@ -173,16 +173,16 @@ TEST_F(TimeScreen, ANewSecondSendsOnlyTheSeconds)
     drawTimeScreen();
     EXPECT_TRUE(allWithin(secondsX, g->timeRow, textWidth(f, field("08")), fontHeight(f)));
     EXPECT_EQ(pixelsSent(), glyphPixels(f, field("08")));
-    EXPECT_TRUE(panelShows(timeX(), g->timeRow, f,
-                           field("09") + separator(":") + field("05") + separator(":") + field("08")));
+    EXPECT_TRUE(
+        panelShows(timeX(), g->timeRow, f, field("09") + separator(":") + field("05") + separator(":") + field("08")));
 
     // A new minute: the minutes and the seconds, the separator between them left as it is.
     platformSetTime(Wednesday + 53);  // 09:06:00
     fake::clearCalls();
     drawTimeScreen();
     EXPECT_EQ(pixelsSent(), glyphPixels(f, field("06") + field("00")));
-    EXPECT_TRUE(panelShows(timeX(), g->timeRow, f,
-                           field("09") + separator(":") + field("06") + separator(":") + field("00")));
+    EXPECT_TRUE(
+        panelShows(timeX(), g->timeRow, f, field("09") + separator(":") + field("06") + separator(":") + field("00")));
 }
 
 TEST_F(TimeScreen, DrawsEverythingAgainAfterAClearOrANewBrightness)
