@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstring>
 
@@ -302,4 +303,166 @@ QString CommandLine::helpText()
     return text;
 }
 
-QString CommandLine::versionText() { return QStringLiteral("panorin %1\n").arg(QLatin1String(PANORIN_VERSION)); }
+QString CommandLine::licenceLine()
+{
+    return QStringLiteral(
+        "Copyright 2026 The Sonorel display emulator authors. MIT licence: free to use, change "
+        "and share; no warranty.");
+}
+
+QString CommandLine::versionText()
+{
+    return QStringLiteral("panorin %1\n%2\n").arg(QLatin1String(PANORIN_VERSION), licenceLine());
+}
+
+namespace {
+
+// Text for a roff line: backslashes written out, options in bold with minus
+// signs, and no control character at the start.
+QString roff(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\e"));
+    static const QRegularExpression option(QStringLiteral("(?<![\\w-])(--?[a-z][a-z-]*)"));
+    QString out;
+    int from = 0;
+    for (QRegularExpressionMatchIterator i = option.globalMatch(text); i.hasNext();) {
+        const QRegularExpressionMatch m = i.next();
+        out += text.mid(from, m.capturedStart() - from);
+        out += QStringLiteral("\\fB") + m.captured().replace(QLatin1Char('-'), QLatin1String("\\-")) +
+               QStringLiteral("\\fR");
+        from = m.capturedEnd();
+    }
+    out += text.mid(from);
+    if (out.startsWith(QLatin1Char('.')) || out.startsWith(QLatin1Char('\'')))
+        out.prepend(QLatin1String("\\&"));
+    return out;
+}
+
+// A line of the usage: the program's name in bold, the values in italics.
+QString roffUsage(const QString& line)
+{
+    static const QRegularExpression value(QStringLiteral("(?<![\\w-])([A-Z][A-Za-z]*)(?![\\w-])"));
+    return roff(line)
+        .replace(value, QStringLiteral("\\fI\\1\\fR"))
+        .replace(QRegularExpression(QStringLiteral("\\bpanorin\\b")), QStringLiteral("\\fBpanorin\\fR"));
+}
+
+}  // namespace
+
+QString CommandLine::manPage(const QString& docDir)
+{
+    QString page;
+    const auto text = [&page](const QString& line) { page += roff(line) + QLatin1Char('\n'); };
+    const auto entry = [&page, &text](const QString& term, const QString& what) {
+        page += QStringLiteral(".TP 14\n") + term + QLatin1Char('\n');
+        text(what);
+    };
+    const auto file = [&entry](const QString& name, const QString& what) {
+        entry(QStringLiteral("\\fI%1\\fR").arg(name), what);
+    };
+
+    // The help text's parts: the usage lines, the description, then sections
+    // of a heading line and indented lines.
+    const QStringList help = helpText().split(QLatin1Char('\n'));
+    const QString usagePrefix = QStringLiteral("Usage: ");
+    int at = 0;
+    page += QStringLiteral(
+                ".TH PANORIN 1 \"\" \"panorin %1\" \"User Commands\"\n"
+                ".nh\n"
+                ".ad l\n"
+                ".SH NAME\n"
+                "panorin \\- Sonorel display emulator\n"
+                ".SH SYNOPSIS\n")
+                .arg(QLatin1String(PANORIN_VERSION));
+    // Each way to run the program a paragraph; indented lines continue one.
+    for (; at < help.size() && (help[at].startsWith(usagePrefix) || help[at].startsWith(QLatin1Char(' '))); ++at) {
+        const QString line = help[at].mid(usagePrefix.size());
+        if (at > 0 && !line.startsWith(QLatin1Char(' ')))
+            page += QStringLiteral(".br\n");
+        page += roffUsage(line.trimmed()) + QLatin1Char('\n');
+    }
+    page += QStringLiteral(".SH DESCRIPTION\n");
+    for (; at < help.size() && !help[at].isEmpty(); ++at)
+        text(help[at]);
+    page += QStringLiteral(".PP\n");
+    text(
+        QStringLiteral("Without --scenario, the program opens a window with the panel, its six buttons and its "
+                       "dial, and keeps the settings in the desktop settings store or in the file --settings "
+                       "names."));
+    page += QStringLiteral(".PP\n");
+    text(QStringLiteral("With --scenario, it plays scenario files without a window, in virtual time: YAML files "
+                        "that say what a person does with the panel and what the panel and the settings must "
+                        "show. Their format is in %1/scenarios.md.")
+             .arg(docDir));
+
+    page += QStringLiteral(".SH OPTIONS\n");
+    for (const Option& o : Options) {
+        QString names = o.shortName ? QStringLiteral("-%1, ").arg(QLatin1String(o.shortName)) : QString();
+        names = roff(names + QStringLiteral("--") + QLatin1String(o.name));
+        if (o.value)
+            names += QStringLiteral(" \\fI%1\\fR").arg(QLatin1String(o.value));
+        entry(names, QLatin1String(o.help));
+    }
+    page += QStringLiteral(".PP\n");
+    text(QStringLiteral("Qt's own options (-platform, -style ...) are passed on to Qt."));
+
+    // Each line of the buttons and keys a paragraph of its own, wrapped to
+    // the reader's terminal.
+    page += QStringLiteral(".SH BUTTONS AND KEYS\n");
+    while (at < help.size()) {
+        if (help[at].isEmpty()) {
+            ++at;
+            continue;
+        }
+        QString heading = help[at++];
+        if (heading.endsWith(QLatin1Char(':')))
+            heading.chop(1);
+        const bool options = heading == QLatin1String("Options");  // listed above, from the table
+        if (!options)
+            page += QStringLiteral(".SS ") + roff(heading) + QStringLiteral("\n.PD 0\n");
+        for (; at < help.size() && help[at].startsWith(QLatin1Char(' ')); ++at) {
+            // The help's columns: a text of its own, or keys each with what it does.
+            static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
+            QStringList cells = help[at].trimmed().split(gap);
+            if (options)
+                continue;
+            if (cells.size() == 1) {
+                page += QStringLiteral(".IP \"\" 2\n");
+                text(cells[0]);
+                continue;
+            }
+            if (cells.size() % 2)
+                cells[0] += QLatin1Char(' ') + cells.takeAt(1);
+            for (int c = 0; c + 1 < cells.size(); c += 2)
+                entry(QStringLiteral("\\fB%1\\fR").arg(roff(cells[c])), cells[c + 1]);
+        }
+        if (!options)
+            page += QStringLiteral(".PD\n");
+    }
+
+    page += QStringLiteral(".SH FILES\n");
+    file(QStringLiteral("~/.config/Tovrak/Panorin.conf"),
+         QStringLiteral("The settings in the desktop settings store (under $XDG_CONFIG_HOME when it is set), unless "
+                        "--settings or --factory is given."));
+    file(QStringLiteral("~/Pictures"), QStringLiteral("Where Ctrl+S saves panel pictures: the desktop's pictures "
+                                                      "folder, or the home folder if there is none."));
+    file(docDir + QStringLiteral("/scenarios.md"), QStringLiteral("The format of scenario files."));
+    file(docDir + QStringLiteral("/copyright"),
+         QStringLiteral("The licences of the program and of the fonts and icons in it."));
+    file(docDir + QStringLiteral("/third-party.md"),
+         QStringLiteral("What the program contains or links that others made, with their licences."));
+
+    page += QStringLiteral(".SH EXIT STATUS\n");
+    entry(QStringLiteral("\\fB0\\fR"),
+          QStringLiteral("The window was closed; with --scenario, every expectation of every file held."));
+    entry(QStringLiteral("\\fB1\\fR"),
+          QStringLiteral("With --scenario: an expectation failed, and every file could be played."));
+    entry(QStringLiteral("\\fB2\\fR"),
+          QStringLiteral("A bad option or value, or a settings or station memory file that cannot be used; with "
+                         "--scenario, a file that cannot be played, an output folder that cannot be made or a "
+                         "report that cannot be written."));
+
+    page += QStringLiteral(".SH COPYRIGHT\n");
+    text(licenceLine());
+    return page;
+}

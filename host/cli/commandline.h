@@ -41,8 +41,14 @@ struct CommandLine {
     static QStringList arguments(int argc, char** argv);
     // --help: every option on a line of its own, then the panel's buttons and keys.
     static QString helpText();
-    // --version: "panorin 1.2.0".
+    // --version: "panorin 1.2.0", then licenceLine().
     static QString versionText();
+    // The copyright and the licence in one line.
+    static QString licenceLine();
+    // The manual page panorin.1 in roff: the help text's usage, options (from
+    // the option table), buttons and keys, then the files, exit codes and
+    // licence. docDir is where the documentation is installed.
+    static QString manPage(const QString& docDir);
 
     static constexpr int MaxBusMhz = 1000;
 

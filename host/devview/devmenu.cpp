@@ -5,26 +5,29 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/amp.h"
+#include "cli/commandline.h"
 #include "devview/devicestate.h"
-#include "panel/panorin.h"
 #include "devview/picturefile.h"
 #include "devview/redrawoverlay.h"
 #include "devview/traffic.h"
+#include "panel/panorin.h"
 
 #ifndef PANORIN_VERSION
 #define PANORIN_VERSION ""
@@ -251,10 +254,55 @@ void DevMenu::showKeys()
 
 void DevMenu::showAbout()
 {
-    QMessageBox::about(
-        window, tr("About the Sonorel display emulator"),
-        tr("<p><b>Sonorel display emulator</b> %1</p>"
-           "<p>Runs the firmware of the Sonorel amplifier controller in a window: its panel, "
-           "buttons and encoder.</p><p>Built with Qt %2, running on Qt %3.</p>")
-            .arg(QLatin1String(PANORIN_VERSION), QLatin1String(QT_VERSION_STR), QLatin1String(qVersion())));
+    if (!aboutWindow) {
+        QDialog* dialog = new QDialog(window);
+        dialog->setObjectName(QStringLiteral("aboutWindow"));
+        dialog->setWindowTitle(tr("About the Sonorel display emulator"));
+        QLabel* text = new QLabel(
+            tr("<p><b>Sonorel display emulator</b> %1</p>"
+               "<p>Runs the firmware of the Sonorel amplifier controller in a window: its panel, "
+               "buttons and encoder.</p><p>Built with Qt %2, running on Qt %3.</p>"
+               "<p>%4<br>The <a href=\"licence\">licence</a>; the fonts, icons and libraries others made, and "
+               "their licences: <a href=\"notices\">third-party notices</a>.</p>")
+                .arg(QLatin1String(PANORIN_VERSION), QLatin1String(QT_VERSION_STR), QLatin1String(qVersion()),
+                     CommandLine::licenceLine().toHtmlEscaped()),
+            dialog);
+        text->setObjectName(QStringLiteral("aboutText"));
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        connect(text, &QLabel::linkActivated, this, &DevMenu::showNotice);
+        QDialogButtonBox* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog);
+        connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+        QVBoxLayout* layout = new QVBoxLayout(dialog);
+        layout->addWidget(text);
+        layout->addWidget(buttons);
+        dialog->setMinimumWidth(440);
+        aboutWindow = dialog;
+    }
+    aboutWindow->show();
+    aboutWindow->raise();
+}
+
+// The licence ("licence") or the third-party notices ("notices"), from the
+// texts built into the program, in a window of their own.
+void DevMenu::showNotice(const QString& link)
+{
+    const bool licence = link == QLatin1String("licence");
+    QFile file(licence ? QStringLiteral(":/notices/LICENSE") : QStringLiteral(":/notices/third-party.md"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromUtf8(file.readAll());
+    QDialog* dialog = new QDialog(aboutWindow);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(licence ? QStringLiteral("licenceWindow") : QStringLiteral("noticesWindow"));
+    dialog->setWindowTitle(licence ? tr("Licence") : tr("Third-party notices"));
+    QTextBrowser* browser = new QTextBrowser(dialog);
+    browser->setOpenExternalLinks(true);
+    if (licence)
+        browser->setPlainText(text);
+    else
+        browser->setMarkdown(text);
+    (new QVBoxLayout(dialog))->addWidget(browser);
+    dialog->resize(licence ? 600 : 900, 560);
+    dialog->show();
 }

@@ -61,6 +61,7 @@ private slots:
     void pausedChanged(bool on);
     void showKeys();
     void showAbout();
+    void showNotice(const QString& link);
     void fitWindow();
     void fitWindowLater();
 
@@ -88,4 +89,5 @@ private:
     TrafficMeter* meter;
     QLabel* paused;
     QWidget* keysWindow = nullptr;
+    QWidget* aboutWindow = nullptr;
 };

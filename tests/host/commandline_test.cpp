@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -88,14 +89,14 @@ TEST(CommandLine, HelpListsEveryOptionAndTheButtons)
     EXPECT_TRUE(CommandLine::helpText().contains("160x128, 176x132, 220x176, 320x240, 400x240 or 480x320"));
 }
 
-// The README lists the options as --help prints them.
-TEST(CommandLine, ReadmeListsTheOptionsAsHelpPrintsThem)
+// The command-line page lists the options as --help prints them.
+TEST(CommandLine, DocsListTheOptionsAsHelpPrintsThem)
 {
-    const QString readme = QString::fromUtf8(contents(QStringLiteral(PANORIN_SOURCE_DIR "/README.md")));
-    ASSERT_FALSE(readme.isEmpty());
+    const QString page = QString::fromUtf8(contents(QStringLiteral(PANORIN_SOURCE_DIR "/docs/commandline.md")));
+    ASSERT_FALSE(page.isEmpty());
     for (const QString& line : CommandLine::helpText().split('\n')) {
         if (line.startsWith(QLatin1String("  -"))) {
-            EXPECT_TRUE(readme.contains("\n" + line + "\n")) << line.toStdString();
+            EXPECT_TRUE(page.contains("\n" + line + "\n")) << line.toStdString();
         }
     }
 }
@@ -109,9 +110,58 @@ TEST(CommandLine, VersionIsTheProjects)
     for (const char* flag : {"--version", "-v"}) {
         const Outcome r = run({flag}, withoutDisplay(dir.path()));
         EXPECT_EQ(r.code, 0);
-        EXPECT_EQ(r.out, "panorin " + project.captured(1) + "\n");
+        EXPECT_EQ(r.out, "panorin " + project.captured(1) + "\n" + CommandLine::licenceLine() + "\n");
         EXPECT_EQ(r.err, "");
     }
+    // The licence line names the licence and the holder of the LICENSE file.
+    const QString licence = QString::fromUtf8(contents(QStringLiteral(PANORIN_SOURCE_DIR "/LICENSE")));
+    ASSERT_TRUE(licence.startsWith("MIT License\n"));
+    const QRegularExpressionMatch holder = QRegularExpression("Copyright \\(c\\) (\\d+ [^\\n]+)").match(licence);
+    ASSERT_TRUE(holder.hasMatch());
+    EXPECT_TRUE(CommandLine::licenceLine().startsWith("Copyright " + holder.captured(1) + ". MIT licence"))
+        << CommandLine::licenceLine().toStdString();
+}
+
+// The manual page, as man shows it, holds every part of the help: the usage,
+// each option with its text, the buttons and the keys; groff has nothing to
+// say about it.
+TEST(CommandLine, ManualPageShowsWhatTheHelpSays)
+{
+    const QString man = QStandardPaths::findExecutable("man");
+    ASSERT_FALSE(man.isEmpty()) << "man-db is not installed";
+    QTemporaryDir dir;
+    const QString file = dir.filePath("panorin.1");
+    ASSERT_TRUE(writeFile(file, CommandLine::manPage("/opt/doc/panorin").toUtf8()));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    env.insert("MANWIDTH", "400");  // a line of the page for a paragraph of it
+    p.setProcessEnvironment(env);
+    p.start(man, {"--warnings", "-E", "ascii", "-l", file});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), "");
+    const QString shown = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    ASSERT_TRUE(shown.startsWith("PANORIN(1)"));
+
+    // Every column of every help line, in the order of the help.
+    static const QRegularExpression gap("\\s{2,}");
+    int at = 0;
+    for (QString line : CommandLine::helpText().split('\n')) {
+        if (line.startsWith("Usage: "))
+            line.remove(0, 7);
+        if (line.endsWith(':'))  // a heading
+            line = line == "Options:" ? "OPTIONS" : line.chopped(1);
+        for (const QString& cell : line.trimmed().split(gap, Qt::SkipEmptyParts)) {
+            const int found = shown.indexOf(cell.simplified(), at);
+            EXPECT_GE(found, 0) << cell.toStdString();
+            if (found >= 0)
+                at = found;
+        }
+    }
+    for (const char* part : {"FILES", "/opt/doc/panorin/third-party.md", "EXIT STATUS", "COPYRIGHT"})
+        EXPECT_TRUE(shown.contains(part)) << part;
+    EXPECT_TRUE(shown.contains(CommandLine::licenceLine()));
 }
 
 TEST(CommandLine, BadLinesSayWhatTheOptionAcceptsAndExitWithTwo)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDial>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
@@ -19,18 +20,20 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 #include "app/amp.h"
 #include "cli/commandline.h"
 #include "core/displayport.h"
 #include "devview/devmenu.h"
-#include "panel.h"
-#include "panel/panorin.h"
 #include "devview/picturefile.h"
 #include "devview/redrawoverlay.h"
+#include "devview/traffic.h"
+#include "panel.h"
+#include "panel/panorin.h"
+#include "program.h"
 #include "remote/remotewindow.h"
 #include "screens/manager.h"
-#include "devview/traffic.h"
 
 namespace {
 
@@ -157,6 +160,44 @@ Places places(Amp& w)
     p.dial = w.ui().dial->mapTo(&w, QPoint()) - panel->mapTo(&w, QPoint());
     p.statusHeight = w.statusBar()->height();
     return p;
+}
+
+// Help → About says the licence and opens the licence and the third-party
+// notices, both built into the program.
+TEST(DevMenu, AboutSaysTheLicenceAndOpensItAndTheNotices)
+{
+    Panel p;
+    dev(p).aboutAction()->trigger();
+    QDialog* about = p.window().findChild<QDialog*>("aboutWindow");
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(about->isVisible());
+    QLabel* text = about->findChild<QLabel*>("aboutText");
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->text().contains(CommandLine::licenceLine().toHtmlEscaped())) << text->text().toStdString();
+    const QString licence = QString::fromUtf8(program::contents(QStringLiteral(PANORIN_SOURCE_DIR "/LICENSE")));
+    struct Case {
+        const char* link;
+        const char* window;
+        QString says;
+    };
+    const Case cases[] = {
+        {"licence", "licenceWindow", licence.trimmed()},
+        {"notices", "noticesWindow", "Bitstream Vera Fonts licence"},
+        {"notices", "noticesWindow", "Material Design Icons by Austin Andrews and Google"},
+        {"notices", "noticesWindow", "yaml-cpp"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(text->text().contains(QStringLiteral("href=\"%1\"").arg(c.link))) << c.link;
+        emit text->linkActivated(c.link);
+        QDialog* window = about->findChild<QDialog*>(c.window);
+        ASSERT_TRUE(window) << c.link;
+        EXPECT_TRUE(window->isVisible());
+        QTextBrowser* browser = window->findChild<QTextBrowser*>();
+        ASSERT_TRUE(browser);
+        EXPECT_TRUE(browser->toPlainText().contains(c.says)) << c.link << ": " << c.says.toStdString();
+        window->close();  // deleted on close
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(DevMenu, TheWindowFitsTheDockAndKeepsThePanelInPlace)

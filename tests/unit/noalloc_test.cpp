@@ -1,34 +1,13 @@
 // After start-up the Controller allocates nothing, frame after frame.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "core/commands.h"
 #include "core/controller.h"
 #include "core/params.h"
 #include "core/platform.h"
+#include "tests/support/allocations.h"
 #include "tests/support/fakeport.h"
 #include "tests/support/poweron.h"
-
-namespace {
-bool counting = false;
-long allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t n)
-{
-    if (counting)
-        ++allocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -69,17 +48,16 @@ TEST_F(NoAllocation, TenThousandFramesWithInputAllocateNothing)
     runFrames(500);  // warm-up: first drawing of every screen met so far
 
     // The counter sees allocations.
-    counting = true;
+    allocations::count(true);
     int* volatile probe = new int(1);
     delete probe;
-    counting = false;
-    ASSERT_EQ(allocations, 1);
-    allocations = 0;
+    allocations::count(false);
+    ASSERT_EQ(allocations::counted(), 1);
 
-    counting = true;
+    allocations::count(true);
     runFrames(10000);
-    counting = false;
-    EXPECT_EQ(allocations, 0);
+    allocations::count(false);
+    EXPECT_EQ(allocations::counted(), 0);
     platformSetTime(-1);
 }
 
