@@ -28,6 +28,15 @@ constexpr int8_t BrightnessMax = 32;
 constexpr ScreenState PowerOn = {0, 0, 0, 0, {0, 0}, static_cast<uint8_t>(ViewMode::Spectrum)};
 ScreenState state = PowerOn;
 const GeometrySet* geometry = nullptr;
+int8_t sentBrightness = 0;  // the level the display has; 0 before the first
+
+// What the screens that draw only what changed remember no longer stands.
+void forgetDrawn()
+{
+    timeScreenForget();
+    menuScreenForget();
+    nameEditScreenForget();
+}
 
 uint8_t v(ViewMode mode) { return static_cast<uint8_t>(mode); }
 
@@ -159,7 +168,7 @@ void setBrightness(uint8_t index, int8_t value)
     if (index > 1)
         return;
     state.brightness[index] = value;
-    dispSetBrightness(value);
+    sendBrightness(value);
 }
 
 void adjustBrightness(uint8_t index, int8_t delta)
@@ -168,7 +177,15 @@ void adjustBrightness(uint8_t index, int8_t delta)
         return;
     const int8_t value = clampBrightness(static_cast<int8_t>(state.brightness[index] + delta));
     state.brightness[index] = value;
-    dispSetBrightness(value);
+    sendBrightness(value);
+}
+
+void sendBrightness(int8_t level)
+{
+    if (level != sentBrightness)
+        forgetDrawn();
+    sentBrightness = level;
+    dispSetBrightness(level);
 }
 
 void loadBrightness()
@@ -186,7 +203,10 @@ void screensReset()
 {
     state = PowerOn;
     geometry = nullptr;
+    sentBrightness = 0;
     timeScreenReset();
+    menuScreenReset();
+    nameEditScreenReset();
     tunerScreenReset();
     audioScreenReset();
 }
@@ -203,7 +223,7 @@ void initDisplay()
     menuSetLineCount(geometry->menuLines);
     clearArea();
     loadBrightness();
-    dispSetBrightness(state.brightness[0]);
+    sendBrightness(state.brightness[0]);
 }
 
 void clearArea()
@@ -213,6 +233,7 @@ void clearArea()
     const Rect area = gfxViewport();
     const uint16_t fore = colour(Colour::Foreground);
     const uint16_t back = colour(Colour::Background);
+    forgetDrawn();
     gfxScroll(0);
     gfxFillRect(0, 0, area.width, area.height, back);
     if (area.x >= 2 * c && area.y >= 2 * c) {

@@ -36,6 +36,10 @@ int8_t getBrightness(uint8_t index);
 void setBrightness(uint8_t index, int8_t value);
 void adjustBrightness(uint8_t index, int8_t delta);
 void loadBrightness();
+// Sends a level 1..32 to the display. The panel shows the brightness in the
+// pixels drawn after it, so a new level has the screens that remember what
+// they drew draw everything again.
+void sendBrightness(int8_t level);
 void saveWorkBrightness();
 // Power-on state of the screen manager and of what the screens remember between frames.
 void screensReset();

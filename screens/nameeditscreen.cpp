@@ -11,6 +11,38 @@ namespace {
 
 constexpr CharCode Space = 0x20;
 
+// What the editor screen drew: the name and the selector are drawn again
+// only when they changed, and everything after a full redraw or when the
+// panel no longer shows what was drawn (`shown` false).
+struct NameEditScreenState {
+    bool shown;
+    uint16_t foreground;  // the text colours the name was drawn in
+    uint16_t background;
+    uint16_t length;
+    CharCode codes[NameEditCodeSlots];
+    int16_t selected;
+    int16_t maxSelected;
+};
+
+NameEditScreenState drawn;
+
+// Whether the name or the colours it is drawn in differ from those drawn,
+// remembering them.
+bool nameChanged(const NameEditor& editor, const Canvas& canvas)
+{
+    const int length = editor.length < NameEditCodeSlots ? editor.length : NameEditCodeSlots;
+    bool changed =
+        editor.length != drawn.length || canvas.foreground != drawn.foreground || canvas.background != drawn.background;
+    drawn.foreground = canvas.foreground;
+    drawn.background = canvas.background;
+    for (int i = 0; i < length; ++i) {
+        changed = changed || editor.codes[i] != drawn.codes[i];
+        drawn.codes[i] = editor.codes[i];
+    }
+    drawn.length = editor.length;
+    return changed;
+}
+
 const Glyph* firstGlyph(const Font* font)
 {
     if (!font || font->glyphCount == 0)
@@ -19,6 +51,10 @@ const Glyph* firstGlyph(const Font* font)
 }
 
 }  // namespace
+
+void nameEditScreenReset() { drawn = NameEditScreenState{}; }
+
+void nameEditScreenForget() { drawn.shown = false; }
 
 void drawNameEditScreen(bool fullRedraw)
 {
@@ -46,18 +82,33 @@ void drawNameEditScreen(bool fullRedraw)
         gfxSetMargins(false);
     }
 
-    // The name, the cursor block, and the row cleared up to the selector.
-    gfxSetCursor(0, f);
-    for (int i = 0; i < editor.length; ++i) {
-        gfxWriteChar(editor.codes[i]);
-        gfxWriteChar(CodeSpacing);
-    }
-    gfxSetBackground(colour[Colour::Foreground]);
-    gfxWriteChar(CodeSpacing);
-    gfxSetBackground(colour[Colour::Background]);
-    gfxFillRect(canvas->cursorX, f, static_cast<int16_t>(e - canvas->cursorX), b, colour[Colour::Background]);
+    // The name is drawn in the text colours as they stand: after the title in
+    // its background, so the next frame draws it again. Its row reaches into
+    // the stripe, and a long name past it into the selector: what follows a
+    // name drawn again is drawn again after it.
+    const bool everything = fullRedraw || !drawn.shown;
+    const bool name = nameChanged(editor, *canvas) || everything;
+    const bool selector = name || editor.selected != drawn.selected || editor.maxSelected != drawn.maxSelected;
+    drawn.shown = true;
+    drawn.selected = editor.selected;
+    drawn.maxSelected = editor.maxSelected;
+    if (!selector)
+        return;
 
-    gfxFillRect(static_cast<int16_t>(e - c / 4), 0, static_cast<int16_t>(c / 4), height, colour[Colour::Panel]);
+    if (name) {
+        // The name, the cursor block, and the row cleared up to the selector.
+        gfxSetCursor(0, f);
+        for (int i = 0; i < editor.length; ++i) {
+            gfxWriteChar(editor.codes[i]);
+            gfxWriteChar(CodeSpacing);
+        }
+        gfxSetBackground(colour[Colour::Foreground]);
+        gfxWriteChar(CodeSpacing);
+        gfxSetBackground(colour[Colour::Background]);
+        gfxFillRect(canvas->cursorX, f, static_cast<int16_t>(e - canvas->cursorX), b, colour[Colour::Background]);
+
+        gfxFillRect(static_cast<int16_t>(e - c / 4), 0, static_cast<int16_t>(c / 4), height, colour[Colour::Panel]);
+    }
 
     // Selector: two characters either side of the selected one.
     for (int i = -2; i <= 2; ++i) {

@@ -13,7 +13,30 @@ namespace {
 constexpr uint8_t YearField = ClockField::Year;
 constexpr uint8_t Unknown = 255;  // forces a field to be drawn
 
-uint8_t lastWeekday;
+// One row of the clock as drawn: its three fields with a separator between
+// each two, five parts from left to right, each ending where the next begins.
+constexpr int RowParts = 5;
+struct ClockRow {
+    int8_t value[3];
+    bool inverted[3];
+    int16_t start[RowParts];
+    int16_t end[RowParts];
+};
+
+// What the time screen drew: a part is drawn again only when it changed or
+// moved, and everything when the panel no longer shows what was drawn
+// (`shown` false) or the colours changed.
+struct TimeScreenState {
+    bool shown;
+    uint16_t foreground;
+    uint16_t background;
+    ClockRow rows[2];  // time, date
+    uint8_t weekday;   // the last weekday drawn; a new one clears its row first
+    const char* weekdayName;
+};
+
+TimeScreenState drawn;
+
 uint8_t lastHours;
 uint8_t lastMinutes;
 uint8_t lastSeconds;
@@ -46,9 +69,48 @@ Widths measure(const Font* font)
     return {static_cast<int16_t>(gfxGlyphWidth('0')), static_cast<int16_t>(gfxGlyphWidth(CodeSpacing))};
 }
 
+// Draws the row's fields first..first+2 with the separator between them,
+// starting at (x, y), but only the parts that changed or moved since the row
+// was last drawn, unless everything is to be drawn. Glyphs lie side by side
+// without overlapping, so the row ends up as if drawn whole.
+void drawRow(ClockRow& row, const ClockView& view, uint8_t first, CharCode separator, int16_t x, int16_t y,
+             bool everything)
+{
+    const Canvas* canvas = gfxContext()->canvas;
+    for (int part = 0; part < RowParts; ++part) {
+        bool draw = everything || row.start[part] != x;
+        if (part % 2 == 0) {
+            const int k = part / 2;
+            const uint8_t index = static_cast<uint8_t>(first + k);
+            const int8_t value = view.field[index];
+            const bool inverted = index == view.editField;
+            draw = draw || value != row.value[k] || inverted != row.inverted[k];
+            row.value[k] = value;
+            row.inverted[k] = inverted;
+            if (draw) {
+                gfxSetCursor(x, y);
+                drawClockField(view, index);
+            }
+        } else if (draw) {
+            gfxSetCursor(x, y);
+            writeSeparator(separator);
+        }
+        row.start[part] = x;
+        if (draw)
+            row.end[part] = canvas->cursorX;
+        x = row.end[part];
+    }
+}
+
 }  // namespace
 
-void timeScreenReset() { lastWeekday = lastHours = lastMinutes = lastSeconds = 0; }
+void timeScreenReset()
+{
+    drawn = TimeScreenState{};
+    lastHours = lastMinutes = lastSeconds = 0;
+}
+
+void timeScreenForget() { drawn.shown = false; }
 
 void drawClockField(const ClockView& fields, uint8_t index)
 {
@@ -86,32 +148,37 @@ void drawTimeScreen()
         static_cast<int8_t>(clockEditField()),
     };
     const int16_t width = g->area.width;
+    const uint16_t fore = colour(Colour::Foreground);
+    const uint16_t back = colour(Colour::Background);
+    const bool everything = !drawn.shown || fore != drawn.foreground || back != drawn.background;
+    drawn.shown = true;
+    drawn.foreground = fore;
+    drawn.background = back;
+    // The colours the separators and the weekday are drawn in, whichever fields are drawn.
+    gfxSetForeground(fore);
+    gfxSetBackground(back);
 
     Widths w = measure(g->timeFont);
-    gfxSetCursor(static_cast<int16_t>((width - (15 * w.space + 6 * w.digit)) / 2), g->timeRow);
-    drawClockField(view, ClockField::Hour);
-    writeSeparator(':');
-    drawClockField(view, ClockField::Minute);
-    writeSeparator(':');
-    drawClockField(view, ClockField::Second);
-
+    drawRow(drawn.rows[0], view, ClockField::Hour, ':',
+            static_cast<int16_t>((width - (15 * w.space + 6 * w.digit)) / 2), g->timeRow, everything);
     w = measure(g->dateFont);
-    gfxSetCursor(static_cast<int16_t>((width - (17 * w.space + 8 * w.digit)) / 2), g->dateRow);
-    drawClockField(view, ClockField::Day);
-    writeSeparator('.');
-    drawClockField(view, ClockField::Month);
-    writeSeparator('.');
-    drawClockField(view, ClockField::Year);
+    drawRow(drawn.rows[1], view, ClockField::Day, '.', static_cast<int16_t>((width - (17 * w.space + 8 * w.digit)) / 2),
+            g->dateRow, everything);
 
     gfxSetFont(g->weekdayFont);
-    gfxSetForeground(colour(Colour::Foreground));
+    gfxSetForeground(fore);
     const uint8_t weekday = static_cast<uint8_t>(now.weekday);
-    if (weekday != lastWeekday)
-        gfxFillRect(0, g->weekdayRow, width, fontHeight(g->weekdayFont), colour(Colour::Background));
-    lastWeekday = weekday;
-    gfxSetCursor(static_cast<int16_t>(width / 2), g->weekdayRow);
-    gfxSetAlign(TextAlign::Center);
-    gfxWriteCopy(weekday < 7 ? textGet(static_cast<uint16_t>(TextId::Weekday + weekday)) : "");
+    const char* name = weekday < 7 ? textGet(static_cast<uint16_t>(TextId::Weekday + weekday)) : "";
+    const bool newDay = weekday != drawn.weekday;
+    if (newDay)
+        gfxFillRect(0, g->weekdayRow, width, fontHeight(g->weekdayFont), back);
+    if (everything || newDay || name != drawn.weekdayName) {
+        gfxSetCursor(static_cast<int16_t>(width / 2), g->weekdayRow);
+        gfxSetAlign(TextAlign::Center);
+        gfxWriteCopy(name);
+    }
+    drawn.weekday = weekday;
+    drawn.weekdayName = name;
 }
 
 void drawTimerScreen(bool fullRedraw, int32_t remainingMs)

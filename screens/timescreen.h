@@ -12,6 +12,11 @@ struct ClockView {
 
 // Power-on state of what the screens remember between frames.
 void timeScreenReset();
+// The panel no longer shows what the time screen drew (the area was cleared,
+// the brightness changed): its next frame draws everything.
+void timeScreenForget();
 void drawClockField(const ClockView& fields, uint8_t index);
+// Draws the parts of the clock whose value, inversion or position changed
+// since the last frame, everything after timeScreenForget or a change of colours.
 void drawTimeScreen();
 void drawTimerScreen(bool fullRedraw, int32_t remainingMs);

@@ -29,6 +29,7 @@ constexpr const char* ButtonNames[6] = {"Stby", "In", "Back", "<<", ">>", "..."}
 constexpr const char* ViewNames[] = {"Standby", "Time", "Spectrum", "Input", "AudioParam",
                                      "Tuner",   "Menu", "NameEdit", "Timer"};
 constexpr int ViewCount = sizeof(ViewNames) / sizeof(ViewNames[0]);
+constexpr const char* TopKeys = "name, time, seed, panel, bus-mhz, settings and steps";
 
 struct Pos {
     int line = 1;
@@ -112,12 +113,14 @@ private:
     bool readTime(const Entry& e);
     bool readSeed(const Entry& e);
     bool readSettings(const Entry& e);
+    bool readBusMhz(const Entry& e);
     bool readSteps(const Entry& e);
     bool readStep(const YAML::Node& item, Pos listAt);
 
     bool paramId(const YAML::Node& value, Pos at, uint16_t& id);
     bool wholeNumber(const YAML::Node& value, Pos at, const std::string& name, int64_t min, int64_t max, int64_t& n);
     bool duration(const YAML::Node& value, Pos at, const std::string& name, int64_t& ms);
+    bool decimal(const YAML::Node& value, Pos at, const std::string& need, const char* unit, double max, double& n);
     bool button(const YAML::Node& value, Pos at, int& b);
     bool remoteKey(const YAML::Node& value, Pos at, int& key);
 
@@ -132,6 +135,7 @@ private:
     bool readExpectPixel(const Entry& e, ScenarioStep& s);
     bool readExpectSetting(const Entry& e, ScenarioStep& s);
     bool readExpectView(const Entry& e, ScenarioStep& s);
+    bool readExpectTraffic(const Entry& e, ScenarioStep& s);
 
     QString file;
     bool updating;
@@ -152,8 +156,9 @@ const Reader::StepSpec Reader::stepSpecs[] = {
     {"expect-pixel", StepKind::ExpectPixel, &Reader::readExpectPixel},
     {"expect-setting", StepKind::ExpectSetting, &Reader::readExpectSetting},
     {"expect-view", StepKind::ExpectView, &Reader::readExpectView},
+    {"expect-traffic", StepKind::ExpectTraffic, &Reader::readExpectTraffic},
 };
-static_assert(sizeof(Reader::stepSpecs) / sizeof(Reader::stepSpecs[0]) == int(StepKind::ExpectView) + 1,
+static_assert(sizeof(Reader::stepSpecs) / sizeof(Reader::stepSpecs[0]) == int(StepKind::ExpectTraffic) + 1,
               "a row for every step kind");
 
 std::string stepList()
@@ -184,8 +189,8 @@ bool Reader::entries(const YAML::Node& map, Pos at, const char* what, std::vecto
         e.name = e.key.Scalar();
         for (const Entry& earlier : list)
             if (earlier.name == e.name)
-                return fail(e.at,
-                            inQuotes(e.name) + " appears twice (first at line " + std::to_string(earlier.at.line) + ")");
+                return fail(
+                    e.at, inQuotes(e.name) + " appears twice (first at line " + std::to_string(earlier.at.line) + ")");
         list.push_back(e);
     }
     return true;
@@ -247,7 +252,8 @@ bool Reader::read(const std::string& text)
     const YAML::Node& root = documents[0];
 
     std::vector<Entry> top;
-    if (!entries(root, {}, "a scenario is a map with the keys name, time, seed, panel, settings and steps", top))
+    const std::string form = std::string("a scenario is a map with the keys ") + TopKeys;
+    if (!entries(root, {}, form.c_str(), top))
         return false;
     // The panel first: the steps' pictures and pixels are checked against it.
     for (const Entry& e : top)
@@ -268,12 +274,13 @@ bool Reader::read(const std::string& text)
             ok = readSeed(e);
         } else if (e.name == "settings") {
             ok = readSettings(e);
+        } else if (e.name == "bus-mhz") {
+            ok = readBusMhz(e);
         } else if (e.name == "steps") {
             ok = readSteps(e);
             haveSteps = true;
         } else {
-            ok = fail(e.at,
-                      "unknown key " + inQuotes(e.name) + "; the keys are name, time, seed, panel, settings and steps");
+            ok = fail(e.at, "unknown key " + inQuotes(e.name) + "; the keys are " + TopKeys);
         }
         if (!ok)
             return false;
@@ -329,6 +336,13 @@ bool Reader::readSeed(const Entry& e)
     return true;
 }
 
+bool Reader::readBusMhz(const Entry& e)
+{
+    return decimal(e.value, e.at, "bus-mhz needs a clock in MHz above 0 and up to 1000, such as 40 or 62.5", "",
+                   Scenario::MaxBusMhz, out.busMhz) &&
+           (out.busMhz > 0 || fail(pos(e.value, e.at), "bus-mhz needs a clock in MHz above 0, found 0"));
+}
+
 bool Reader::readSettings(const Entry& e)
 {
     if (e.value.IsNull())
@@ -377,6 +391,12 @@ bool Reader::readStep(const YAML::Node& item, Pos listAt)
     const Entry& e = list[0];
     for (const StepSpec& spec : stepSpecs)
         if (e.name == spec.name) {
+            if (spec.kind == StepKind::ExpectTraffic &&
+                std::none_of(out.steps.begin(), out.steps.end(),
+                             [](const ScenarioStep& s) { return stepTakesTime(s.kind); }))
+                return fail(e.at,
+                            "expect-traffic measures the step before it that lets time pass (press, hold, "
+                            "turn, wait or remote); there is none");
             ScenarioStep step;
             step.kind = spec.kind;
             step.line = e.at.line;
@@ -474,6 +494,34 @@ bool Reader::duration(const YAML::Node& value, Pos at, const std::string& name, 
     if (result > Scenario::MaxStepMs)
         return fail(where, tooLong);
     ms = result;
+    return true;
+}
+
+// "40", "62.5", or with a unit "2.5%": a number 0..max, digits with an
+// optional fraction, and the unit right after it.
+bool Reader::decimal(const YAML::Node& value, Pos at, const std::string& need, const char* unit, double max, double& n)
+{
+    std::string s;
+    if (!scalar(value, at, need, s))
+        return false;
+    const std::string u = unit;
+    size_t i = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i;
+    bool ok = i > 0 && i <= 9;
+    if (ok && i < s.size() && s[i] == '.') {
+        const size_t f = ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        ok = i > f && i - f <= 9;
+    }
+    ok = ok && s.substr(i) == u;
+    if (ok) {
+        n = std::stod(s.substr(0, i));
+        ok = n <= max;
+    }
+    if (!ok)
+        return fail(pos(value, at), need + ", found " + inQuotes(s));
     return true;
 }
 
@@ -660,6 +708,33 @@ bool Reader::readExpectView(const Entry& e, ScenarioStep& s)
     return fail(pos(e.value, e.at), "unknown view " + inQuotes(v) + "; the views are " + names);
 }
 
+// `expect-traffic: {max: 1%, frame-max: 100000}`: one of the two or both.
+bool Reader::readExpectTraffic(const Entry& e, ScenarioStep& s)
+{
+    const std::string form =
+        "expect-traffic needs a map of max (a share of the bus such as 1% or 2.5%), frame-max "
+        "(pixels) or both, such as {max: 1%}";
+    std::vector<Entry> list;
+    if (!entries(e.value, e.at, form.c_str(), list))
+        return false;
+    if (list.empty())
+        return fail(pos(e.value, e.at), form);
+    for (const Entry& f : list) {
+        if (f.name == "max") {
+            if (!decimal(f.value, f.at,
+                         "expect-traffic's `max` needs a share of the bus 0%..10000%, such as 1% or 2.5%", "%",
+                         Scenario::MaxSharePercent, s.maxShare))
+                return false;
+        } else if (f.name == "frame-max") {
+            if (!wholeNumber(f.value, f.at, "expect-traffic's `frame-max`", 0, Scenario::MaxFramePixels, s.frameMax))
+                return false;
+        } else {
+            return fail(f.at, "unknown key " + inQuotes(f.name) + " in expect-traffic; its keys are max, frame-max");
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool loadScenario(const QString& file, bool updating, Scenario& out, QString& error)
@@ -714,6 +789,12 @@ const char* stepKindName(StepKind kind)
         if (spec.kind == kind)
             return spec.name;
     return "step";
+}
+
+bool stepTakesTime(StepKind kind)
+{
+    return kind == StepKind::Press || kind == StepKind::Hold || kind == StepKind::Turn || kind == StepKind::Wait ||
+           kind == StepKind::Remote;
 }
 
 const char* viewName(int view) { return view >= 0 && view < ViewCount ? ViewNames[view] : "unknown"; }

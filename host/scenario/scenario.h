@@ -24,7 +24,8 @@ enum class StepKind {
     ExpectScreen,
     ExpectPixel,
     ExpectSetting,
-    ExpectView,  // the last: the reader checks its table of kinds against it
+    ExpectView,
+    ExpectTraffic,  // the last: the reader checks its table of kinds against it
 };
 
 struct ScenarioStep {
@@ -40,10 +41,12 @@ struct ScenarioStep {
     QImage expected;  // expect-screen: the picture (RGB32), null when missing and updating
     int x = 0;        // expect-pixel, inside the panel
     int y = 0;
-    uint32_t rgb = 0;    // expect-pixel: 0xRRGGBB
-    uint16_t id = 0;     // expect-setting: the ParamId
-    int32_t value = -1;  // expect-setting: 0..65535, or -1 for nothing stored
-    int view = 0;        // expect-view: a ViewMode
+    uint32_t rgb = 0;       // expect-pixel: 0xRRGGBB
+    uint16_t id = 0;        // expect-setting: the ParamId
+    int32_t value = -1;     // expect-setting: 0..65535, or -1 for nothing stored
+    int view = 0;           // expect-view: a ViewMode
+    double maxShare = -1;   // expect-traffic: the most, in % of the bus; -1 unchecked
+    int64_t frameMax = -1;  // expect-traffic: the most pixels a frame; -1 unchecked
 };
 
 struct Scenario {
@@ -51,6 +54,9 @@ struct Scenario {
     static constexpr int64_t RemotePressMs = 100;  // `remote: NAME` holds the key this long
     static constexpr int MaxTurns = 10000;
     static constexpr int64_t MaxFileBytes = 4 << 20;
+    static constexpr double MaxBusMhz = 1000;
+    static constexpr double MaxSharePercent = 10000;
+    static constexpr int64_t MaxFramePixels = 1000000000;
 
     QString file;  // as given
     QString name;  // the file's base name unless it names itself
@@ -58,6 +64,7 @@ struct Scenario {
     int64_t time = 0;  // timeText read as UTC, in seconds since 1970
     uint32_t seed = 1;
     QSize panel = defaultPanelSize().size();              // one with a geometry set
+    double busMhz = 40;                                   // the panel bus expect-traffic measures against
     std::vector<std::pair<uint16_t, uint16_t>> settings;  // ParamId, value; in file order
     std::vector<ScenarioStep> steps;
 };
@@ -70,6 +77,8 @@ bool loadScenario(const QString& file, bool updating, Scenario& out, QString& er
 
 // The step's kind as the file writes it ("press", "expect-screen" ...).
 const char* stepKindName(StepKind kind);
+// Whether a step of this kind lets time pass.
+bool stepTakesTime(StepKind kind);
 // A ViewMode's name as the file writes it ("Standby", "Menu" ...).
 const char* viewName(int view);
 // A ParamId as four lower-case hexadecimal digits, as the settings store keys it.

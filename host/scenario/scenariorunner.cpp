@@ -8,13 +8,15 @@
 #include <QImage>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
 #include "app/amp.h"
 #include "core/params.h"
-#include "scenario/paneldriver.h"
+#include "devview/traffic.h"
 #include "panel/panorin.h"
+#include "scenario/paneldriver.h"
 #include "scenario/scenario.h"
 #include "screens/manager.h"
 #include "store/settingsstore.h"
@@ -79,6 +81,7 @@ public:
 private:
     bool step(int n, const ScenarioStep& s);
     bool expectScreen(int n, const ScenarioStep& s);
+    bool expectTraffic(int n, const ScenarioStep& s);
     bool inside(int n, const ScenarioStep& s);
     bool failed(int n, const ScenarioStep& s, const QString& expected, const QString& found);
     bool broken(const ScenarioStep& s, const QString& what);
@@ -90,6 +93,21 @@ private:
     Amp window;
     PanelDriver driver;
     ScenarioOutcome outcome;
+
+    // The panel traffic of the step that lets time pass as it plays, and of
+    // the last one played.
+    struct StepTraffic {
+        const ScenarioStep* step = nullptr;
+        int64_t startMs = 0;
+        uint64_t startPixels = 0;
+        uint64_t frameStart = 0;  // pixels sent before the frame under way
+        uint64_t busiestFrame = 0;
+        int frames = 0;
+        int64_t ms = 0;
+        uint64_t pixels = 0;
+    };
+    StepTraffic playing;
+    StepTraffic played;
 };
 
 ScenarioOutcome Player::play()
@@ -98,9 +116,25 @@ ScenarioOutcome Player::play()
     for (const auto& setting : scenario.settings)
         paramWrite(setting.first, setting.second);
     driver.start();
-    for (size_t i = 0; i < scenario.steps.size(); ++i)
-        if (!step(static_cast<int>(i) + 1, scenario.steps[i]) || !inside(static_cast<int>(i) + 1, scenario.steps[i]))
+    QObject::connect(window.ui().panorin, &Panorin::frameDrawn, [this] {
+        const uint64_t sent = portTraffic.pixels;
+        playing.busiestFrame = std::max(playing.busiestFrame, sent - playing.frameStart);
+        playing.frameStart = sent;
+        ++playing.frames;
+    });
+    for (size_t i = 0; i < scenario.steps.size(); ++i) {
+        const ScenarioStep& s = scenario.steps[i];
+        const bool timed = stepTakesTime(s.kind);
+        if (timed)
+            playing = {&s, driver.elapsedMs(), portTraffic.pixels, portTraffic.pixels};
+        if (!step(static_cast<int>(i) + 1, s) || !inside(static_cast<int>(i) + 1, s))
             break;
+        if (timed) {
+            playing.ms = driver.elapsedMs() - playing.startMs;
+            playing.pixels = portTraffic.pixels - playing.startPixels;
+            played = playing;
+        }
+    }
     outcome.virtualMs = driver.elapsedMs();
     return outcome;
 }
@@ -178,6 +212,8 @@ bool Player::step(int n, const ScenarioStep& s)
         auto text = [](int32_t v) { return v < 0 ? QStringLiteral("none") : QString::number(v); };
         return failed(n, s, QStringLiteral("%1 = %2").arg(key, text(s.value)), text(found));
     }
+    case StepKind::ExpectTraffic:
+        return expectTraffic(n, s);
     case StepKind::ExpectView: {
         const int found = static_cast<int>(getView());
         if (found == s.view)
@@ -197,6 +233,39 @@ bool Player::inside(int n, const ScenarioStep& s)
     const QSize size = scenario.panel;
     return failed(n, s, QStringLiteral("drawing inside the %1 × %2 panel").arg(size.width()).arg(size.height()),
                   QStringLiteral("%1 drawing calls past its edge").arg(outside));
+}
+
+// The traffic of the last step that let time pass (the reader makes sure
+// there is one).
+bool Player::expectTraffic(int n, const ScenarioStep& s)
+{
+    TrafficFigure f;
+    f.line = s.line;
+    if (played.step) {
+        f.measuredLine = played.step->line;
+        f.measured = stepKindName(played.step->kind);
+    }
+    f.ms = played.ms;
+    f.pixels = played.pixels;
+    f.busiestFrame = played.busiestFrame;
+    f.frames = played.frames;
+    f.busMhz = scenario.busMhz;
+    outcome.traffic.push_back(f);
+    const QString during =
+        QStringLiteral("during the %1 at line %2").arg(QLatin1String(f.measured)).arg(f.measuredLine);
+    if (s.maxShare >= 0 && f.share() > s.maxShare)
+        return failed(n, s,
+                      QStringLiteral("panel traffic %1 of at most %2 % of a %3 MHz bus")
+                          .arg(during, QString::number(s.maxShare), QString::number(f.busMhz)),
+                      QStringLiteral("%1 % (%2 pixels a second, %3 pixels in %4 ms)")
+                          .arg(QString::number(f.share(), 'g', 4))
+                          .arg(qRound64(f.pixelsPerSecond()))
+                          .arg(f.pixels)
+                          .arg(f.ms));
+    if (s.frameMax >= 0 && f.busiestFrame > uint64_t(s.frameMax))
+        return failed(n, s, QStringLiteral("no frame %1 above %2 pixels").arg(during).arg(s.frameMax),
+                      QStringLiteral("a frame of %1 pixels").arg(f.busiestFrame));
+    return true;
 }
 
 bool Player::expectScreen(int n, const ScenarioStep& s)

@@ -128,7 +128,7 @@ void startEdit()
 {
     menu.editValue = menuValue(menu.selected);
     if (isBrightness(menu.selected))
-        dispSetBrightness(getBrightness(static_cast<uint8_t>(menu.selected - Item::BrightnessStandby)));
+        sendBrightness(getBrightness(static_cast<uint8_t>(menu.selected - Item::BrightnessStandby)));
 }
 
 void confirmEdit()
@@ -138,7 +138,7 @@ void confirmEdit()
     if (MenuItems[id].param != 0)
         paramWrite(static_cast<uint16_t>(MenuItems[id].param), static_cast<uint16_t>(menu.editValue));
     if (isBrightness(id))
-        dispSetBrightness(getBrightness(1));
+        sendBrightness(getBrightness(1));
 }
 
 void navigate(uint8_t id)
@@ -209,7 +209,7 @@ void adjustValue(int c)
             value = range.min;
         menu.editValue = static_cast<int16_t>(value);
         if (isBrightness(id))
-            dispSetBrightness(static_cast<int8_t>(menu.editValue));
+            sendBrightness(static_cast<int8_t>(menu.editValue));
         break;
     }
     default: break;
@@ -330,7 +330,7 @@ void menuAbandonEdit()
         return;
     menu.editing = 0;
     if (menu.selected == Item::BrightnessStandby || menu.selected == Item::BrightnessWork)
-        dispSetBrightness(getBrightness(1));
+        sendBrightness(getBrightness(1));
 }
 
 void menuSetLineCount(uint8_t lines) { menu.lineCount = lines; }

@@ -40,6 +40,7 @@ TEST(ScenarioFile, ReadsEveryStepKind)
     writeFile(file, R"(name: Every kind
 time: "2026-03-14 09:41:07"
 seed: 4294967295
+bus-mhz: 62.5
 settings:
   "0020": 65535
   00A9: 0
@@ -62,6 +63,8 @@ steps:
   - remote: Digit 7
   - remote: {key: Volume up, for: 2s}
   - remote-program: all
+  - expect-traffic: {max: 2.5%, frame-max: 100000}
+  - expect-traffic: {max: 0.25%}
 )");
     Scenario s;
     QString error;
@@ -69,15 +72,16 @@ steps:
     EXPECT_EQ(s.name, "Every kind");
     EXPECT_EQ(s.time, 1773481267);  // read as UTC: the panel's local time
     EXPECT_EQ(s.seed, 4294967295u);
+    EXPECT_EQ(s.busMhz, 62.5);
     ASSERT_EQ(s.settings.size(), 2u);
     EXPECT_EQ(s.settings[0], std::make_pair(uint16_t(0x20), uint16_t(65535)));
     EXPECT_EQ(s.settings[1], std::make_pair(uint16_t(0xa9), uint16_t(0)));
 
-    ASSERT_EQ(s.steps.size(), 16u);
+    ASSERT_EQ(s.steps.size(), 18u);
     const std::vector<ScenarioStep>& t = s.steps;
     EXPECT_EQ(t[0].kind, StepKind::Press);
     EXPECT_EQ(t[0].button, 0);
-    EXPECT_EQ(t[0].line, 8);
+    EXPECT_EQ(t[0].line, 9);
     EXPECT_EQ(t[0].column, 5);
     EXPECT_EQ(t[1].button, 5);  // by its key
     EXPECT_EQ(t[2].kind, StepKind::Hold);
@@ -107,6 +111,11 @@ steps:
     EXPECT_EQ(t[14].ms, 2000);
     EXPECT_EQ(t[15].kind, StepKind::RemoteProgram);
     EXPECT_STREQ(stepKindName(t[15].kind), "remote-program");
+    EXPECT_EQ(t[16].kind, StepKind::ExpectTraffic);
+    EXPECT_EQ(t[16].maxShare, 2.5);
+    EXPECT_EQ(t[16].frameMax, 100000);
+    EXPECT_EQ(t[17].maxShare, 0.25);
+    EXPECT_EQ(t[17].frameMax, -1);  // not checked
 }
 
 TEST(ScenarioFile, DefaultsAndPicturesToBeWritten)
@@ -122,6 +131,7 @@ TEST(ScenarioFile, DefaultsAndPicturesToBeWritten)
     EXPECT_EQ(s.timeText, "2026-01-01 12:00:00");
     EXPECT_EQ(s.time, 1767268800);
     EXPECT_EQ(s.seed, 1u);
+    EXPECT_EQ(s.busMhz, 40);
     EXPECT_TRUE(s.settings.empty());
     ASSERT_EQ(s.steps.size(), 1u);
     EXPECT_TRUE(s.steps[0].expected.isNull());
@@ -154,7 +164,7 @@ const std::vector<Malformed>& malformed()
         {"list", "- press: Stby\n", "1:1", "a scenario is a map"},
         {"text", "hello\n", "1:1", "a scenario is a map"},
         {"unknown-key", "steps: []\nstep: []\n", "2:1",
-         "unknown key `step`; the keys are name, time, seed, panel, settings and steps"},
+         "unknown key `step`; the keys are name, time, seed, panel, bus-mhz, settings and steps"},
         {"twice", "steps: []\nsteps: []\n", "2:1", "`steps` appears twice (first at line 1)"},
         {"no-steps", "name: x\n", "1:1", "no `steps`"},
         {"steps-text", "steps: press\n", "1:8", "steps needs a list"},
@@ -245,6 +255,23 @@ const std::vector<Malformed>& malformed()
          "unknown key `button` in remote; its keys are key, for"},
         {"remote-for", "steps:\n  - remote: {key: Timer, for: soon}\n", "2:31", "remote's `for` needs a duration"},
         {"program-some", "steps:\n  - remote-program: Timer\n", "2:21", "remote-program needs `all`"},
+        // traffic: what a step before sent, against the bus
+        {"traffic-first", "steps:\n  - expect-traffic: {max: 1%}\n", "2:5", "lets time pass (press, hold, turn"},
+        {"traffic-after-view", "steps:\n  - expect-view: Standby\n  - expect-traffic: {max: 1%}\n", "3:5",
+         "there is none"},
+        {"traffic-no-percent", "steps:\n  - wait: 1s\n  - expect-traffic: {max: 1}\n", "3:27",
+         "`max` needs a share of the bus 0%..10000%, such as 1% or 2.5%, found `1`"},
+        {"traffic-too-much", "steps:\n  - wait: 1s\n  - expect-traffic: {max: 10001%}\n", "3:27", "found `10001%`"},
+        {"traffic-negative", "steps:\n  - wait: 1s\n  - expect-traffic: {max: -1%}\n", "3:27", "share of the bus"},
+        {"traffic-frame", "steps:\n  - wait: 1s\n  - expect-traffic: {frame-max: many}\n", "3:33",
+         "`frame-max` needs a whole number 0..1000000000, found `many`"},
+        {"traffic-unknown", "steps:\n  - wait: 1s\n  - expect-traffic: {max: 1%, min: 0%}\n", "3:31",
+         "unknown key `min` in expect-traffic; its keys are max, frame-max"},
+        {"traffic-empty", "steps:\n  - wait: 1s\n  - expect-traffic: {}\n", "3:21", "expect-traffic needs a map"},
+        {"traffic-text", "steps:\n  - wait: 1s\n  - expect-traffic: 1%\n", "3:21", "expect-traffic needs a map"},
+        {"bus-zero", "bus-mhz: 0\nsteps: []\n", "1:10", "bus-mhz needs a clock in MHz above 0"},
+        {"bus-high", "bus-mhz: 1000.5\nsteps: []\n", "1:10", "up to 1000, such as 40 or 62.5, found `1000.5`"},
+        {"bus-unit", "bus-mhz: 40MHz\nsteps: []\n", "1:10", "found `40MHz`"},
         // the panel, which the pictures and pixels are checked against wherever it stands
         {"panel-unknown", "panel: 640x480\nsteps: []\n", "1:8",
          "panel needs a panel size: 160x128, 176x132, 220x176, 320x240, 400x240 or 480x320, found `640x480`"},

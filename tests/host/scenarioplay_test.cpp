@@ -95,6 +95,64 @@ TEST(ScenarioPlay, AFailedExpectationNamesItsStepAndEndsThePlay)
     EXPECT_EQ(p.outcome.virtualMs, 80);
 }
 
+// The stand-by clock: drawn whole in the first frame, then a second at a
+// time. Expectations between take no time and are passed over.
+constexpr char StandbyTraffic[] = R"(bus-mhz: 20
+steps:
+  - wait: 200ms
+  - expect-traffic: {frame-max: 1000000}
+  - wait: 2s
+  - expect-view: Standby
+  - expect-traffic: {max: 100%, frame-max: 100000}
+  - expect-traffic: {%1}
+)";
+
+TEST(ScenarioPlay, TrafficAboveItsShareNamesTheFigureFound)
+{
+    QTemporaryDir dir;
+    const Played p = play(dir, QByteArray(StandbyTraffic).replace("%1", "max: 0.01%"));
+    ASSERT_EQ(p.outcome.status, ScenarioOutcome::Failed);
+    ASSERT_EQ(p.outcome.traffic.size(), 3u);
+    const TrafficFigure& first = p.outcome.traffic[0];
+    EXPECT_EQ(first.ms, 200);
+    EXPECT_EQ(first.frames, 5);
+    EXPECT_GT(first.busiestFrame, 100000u) << "the first frame draws the whole clock";
+    EXPECT_STREQ(first.measured, "wait");
+    EXPECT_EQ(first.measuredLine, 3);
+
+    const TrafficFigure& steady = p.outcome.traffic[1];
+    EXPECT_EQ(steady.measuredLine, 5);
+    EXPECT_EQ(steady.ms, 2000);
+    EXPECT_EQ(steady.frames, 50);
+    EXPECT_GT(steady.pixels, 0u);
+    EXPECT_LE(steady.busiestFrame, steady.pixels);
+    EXPECT_LT(steady.busiestFrame * 5, first.busiestFrame) << "the clock only where it changed";
+    EXPECT_EQ(steady.busMhz, 20);
+    EXPECT_EQ(p.outcome.traffic[2].pixels, steady.pixels) << "the same step measured";
+
+    ASSERT_EQ(p.outcome.messages.size(), 1);
+    const QString share = QString::number(steady.share(), 'g', 4);
+    EXPECT_TRUE(p.outcome.messages[0].endsWith(
+        QStringLiteral(":8: step 6 (expect-traffic): expected panel traffic during the wait at line 5 of at most "
+                       "0.01 % of a 20 MHz bus, found %1 % (%2 pixels a second, %3 pixels in 2000 ms)")
+            .arg(share)
+            .arg(qRound64(steady.pixelsPerSecond()))
+            .arg(steady.pixels)))
+        << p.outcome.messages[0].toStdString();
+}
+
+TEST(ScenarioPlay, AFrameAboveItsBudgetIsNamed)
+{
+    QTemporaryDir dir;
+    const Played p = play(dir, QByteArray(StandbyTraffic).replace("%1", "frame-max: 10"));
+    ASSERT_EQ(p.outcome.status, ScenarioOutcome::Failed);
+    ASSERT_EQ(p.outcome.messages.size(), 1);
+    EXPECT_TRUE(p.outcome.messages[0].endsWith(
+        QStringLiteral("expected no frame during the wait at line 5 above 10 pixels, found a frame of %1 pixels")
+            .arg(p.outcome.traffic.back().busiestFrame)))
+        << p.outcome.messages[0].toStdString();
+}
+
 TEST(ScenarioPlay, SettingsSeedTheStoreAndPixelsAreRead)
 {
     QTemporaryDir dir;

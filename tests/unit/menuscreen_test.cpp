@@ -151,6 +151,35 @@ TEST_F(MenuScreen, UpdatesLeaveNoRemains)
     }
 }
 
+TEST_F(MenuScreen, DrawsOnlyTheLinesThatChanged)
+{
+    tunerState().settings.volume = 10;
+    focus(27);  // the last of ten lines
+    menuSelect(27);
+    redraw();
+    fake::clearCalls();
+    drawMenuScreen();
+    EXPECT_TRUE(fake::calls().empty()) << "nothing changed";
+
+    menuAdjust(+1);
+    fake::clearCalls();
+    drawMenuScreen();
+    ASSERT_FALSE(fake::calls().empty());
+    for (const fake::Call& c : fake::calls())
+        EXPECT_GE(c.y, WindowTop + 9 * Row) << "only the edited line";
+
+    // A new brightness shows in what is drawn after it: everything again.
+    sendBrightness(static_cast<int8_t>(fake::brightness() == 20 ? 21 : 20));
+    const std::vector<uint16_t> before = panel();
+    fake::clearCalls();
+    drawMenuScreen();
+    int title = 0;
+    for (const fake::Call& c : fake::calls())
+        title += c.y < Separator;
+    EXPECT_GT(title, 0);
+    EXPECT_TRUE(before == panel());  // the fake panel keeps colours as sent
+}
+
 TEST_F(MenuScreen, OnlyTheEditedValueIsInverted)
 {
     tunerState().settings.volume = 10;
@@ -168,8 +197,7 @@ TEST_F(MenuScreen, OnlyTheEditedValueIsInverted)
     EXPECT_TRUE(boxIs(valueLeft, top, valueLeft + 2, top + 24, fore())) << "left margin inverted";
     EXPECT_TRUE(boxIs(476, top, 478, top + 24, fore())) << "right margin inverted";
     EXPECT_TRUE(boxIs(valueLeft - 20, top, valueLeft, top + 24, back())) << "gap stays clear";
-    EXPECT_GT(countColour(valueLeft, top, 478, top + 24, fore()),
-              countColour(valueLeft, top, 478, top + 24, back()));
+    EXPECT_GT(countColour(valueLeft, top, 478, top + 24, fore()), countColour(valueLeft, top, 478, top + 24, back()));
     EXPECT_TRUE(boxIs(4, top, 8, top + 24, back())) << "the name is not inverted";
     EXPECT_EQ(fake::pixel(478, top + 10), back());
     fake::savePng("menu_edited_number.png");
@@ -280,18 +308,21 @@ TEST_F(MenuScreen, EveryLanguageStaysInsideThePanelInTwoColours)
     } scenes[] = {
         {"settings", [] { menuSelect(2); }},
         {"spectrum", [] { enter(6); }},
-        {"number", [] {
+        {"number",
+         [] {
              tunerState().settings.volume = 10;
              focus(27);
              menuSelect(27);
              menuAdjust(-1);
          }},
-        {"encoder", [] {
+        {"encoder",
+         [] {
              focus(32);
              menuSelect(32);
          }},
         {"tuner", [] { enter(5); }},
-        {"remote", [] {
+        {"remote",
+         [] {
              enter(9);
              menuAdjust(-1);
          }},

@@ -131,6 +131,31 @@ TEST_F(NameEditScreen, DeletingLeavesNoRemains)
     EXPECT_GT(count(0, F, bar, F + B, colour(Colour::Foreground)), 100);
 }
 
+TEST_F(NameEditScreen, DrawsOnlyWhatChanged)
+{
+    open("Relax");
+    enterView();
+    fake::clearCalls();
+    drawNameEditScreen(false);
+    EXPECT_TRUE(fake::calls().empty()) << "nothing changed";
+
+    nameEditAdjust(+1);  // the selector moves, the name stays
+    fake::clearCalls();
+    drawNameEditScreen(false);
+    ASSERT_FALSE(fake::calls().empty());
+    for (const fake::Call& call : fake::calls())
+        EXPECT_GE(call.x, Ox + e) << "only the selector";
+    const std::vector<uint16_t> moved = box(0, 0, W, H);
+    enterView();
+    EXPECT_TRUE(moved == box(0, 0, W, H)) << "as if drawn from scratch";
+
+    nameEditAdd();  // a longer name: the name and all that follows it
+    drawNameEditScreen(false);
+    const std::vector<uint16_t> added = box(0, 0, W, H);
+    enterView();
+    EXPECT_TRUE(added == box(0, 0, W, H));
+}
+
 TEST_F(NameEditScreen, TitleOnlyOnEnteringTheView)
 {
     open("Relax");

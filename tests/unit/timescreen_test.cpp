@@ -64,8 +64,8 @@ TEST_F(TimeScreen, EditedFieldIsInverted)
     fake::savePng("screen_time_month.png");
     EXPECT_TRUE(panelShows(dateX(), g->dateRow, g->dateFont, Day));
     EXPECT_TRUE(panelShows(monthX, g->dateRow, g->dateFont, Month, Black, White));
-    EXPECT_TRUE(panelShows(yearX - textWidth(g->dateFont, separator(".")), g->dateRow, g->dateFont,
-                           separator(".") + Year));
+    EXPECT_TRUE(
+        panelShows(yearX - textWidth(g->dateFont, separator(".")), g->dateRow, g->dateFont, separator(".") + Year));
 
     clockSetEditField(ClockField::Year);
     drawTimeScreen();
@@ -128,6 +128,86 @@ TEST_F(TimeScreen, WeekdayChangeClearsTheRow)
     EXPECT_TRUE(panelShows(x, g->weekdayRow, g->weekdayFont, spaced("THURSDAY")));
     EXPECT_TRUE(allPixels(0, g->weekdayRow, x, rowHeight, Black));
     EXPECT_TRUE(allPixels(x + w, g->weekdayRow, 480 - x - w, rowHeight, Black));
+}
+
+// Pixels the calls logged since the last clearing asked for, and whether
+// they all lie within a rectangle.
+int64_t pixelsSent()
+{
+    int64_t n = 0;
+    for (const fake::Call& c : fake::calls())
+        n += int64_t(c.w) * c.h;
+    return n;
+}
+
+bool allWithin(int x, int y, int w, int h)
+{
+    for (const fake::Call& c : fake::calls())
+        if (c.kind == fake::Call::Brightness || c.x < x || c.y < y || c.x + c.w > x + w || c.y + c.h > y + h)
+            return false;
+    return true;
+}
+
+// The pixels of a glyph sequence drawn in a font.
+int64_t glyphPixels(const Font* font, const std::string& glyphs)
+{
+    int64_t n = 0;
+    for (CharCode c : codes(glyphs)) {
+        const Glyph* g = fontFindGlyph(c, font);
+        n += g ? int64_t(g->width) * g->height : 0;
+    }
+    return n;
+}
+
+TEST_F(TimeScreen, ANewSecondSendsOnlyTheSeconds)
+{
+    const Font* f = g->timeFont;
+    const int secondsX = timeX() + textWidth(f, field("09") + separator(":") + field("05") + separator(":"));
+    drawTimeScreen();
+    fake::clearCalls();
+    drawTimeScreen();  // the same second
+    EXPECT_TRUE(fake::calls().empty());
+
+    platformSetTime(Wednesday + 1);  // 09:05:08
+    fake::clearCalls();
+    drawTimeScreen();
+    EXPECT_TRUE(allWithin(secondsX, g->timeRow, textWidth(f, field("08")), fontHeight(f)));
+    EXPECT_EQ(pixelsSent(), glyphPixels(f, field("08")));
+    EXPECT_TRUE(
+        panelShows(timeX(), g->timeRow, f, field("09") + separator(":") + field("05") + separator(":") + field("08")));
+
+    // A new minute: the minutes and the seconds, the separator between them left as it is.
+    platformSetTime(Wednesday + 53);  // 09:06:00
+    fake::clearCalls();
+    drawTimeScreen();
+    EXPECT_EQ(pixelsSent(), glyphPixels(f, field("06") + field("00")));
+    EXPECT_TRUE(
+        panelShows(timeX(), g->timeRow, f, field("09") + separator(":") + field("06") + separator(":") + field("00")));
+}
+
+TEST_F(TimeScreen, DrawsEverythingAgainAfterAClearOrANewBrightness)
+{
+    const std::string time = field("09") + separator(":") + field("05") + separator(":") + field("07");
+    auto everythingShown = [&] {
+        return panelShows(timeX(), g->timeRow, g->timeFont, time) &&
+               panelShows(dateX(), g->dateRow, g->dateFont, Day + Month + separator(".") + Year) &&
+               panelShows(weekdayX("WEDNESDAY"), g->weekdayRow, g->weekdayFont, spaced("WEDNESDAY"));
+    };
+    drawTimeScreen();
+    clearArea();
+    drawTimeScreen();
+    EXPECT_TRUE(everythingShown());
+
+    sendBrightness(static_cast<int8_t>(fake::brightness() == 20 ? 21 : 20));
+    fake::clearCalls();
+    drawTimeScreen();
+    EXPECT_GT(pixelsSent(), glyphPixels(g->timeFont, time));
+    EXPECT_TRUE(everythingShown());
+
+    sendBrightness(fake::brightness());  // the same level again: nothing to draw
+    fake::clearCalls();
+    drawTimeScreen();
+    EXPECT_TRUE(fake::calls().empty());
 }
 
 TEST_F(TimeScreen, ClockFieldShapes)
