@@ -10,7 +10,10 @@ namespace {
 BenchPort selected = BenchPort::Panorin;
 ReferencePanel* referencePanel = nullptr;
 
-Panorin* widget() { return selected != BenchPort::Reference ? displayWidget : nullptr; }
+Framebuffer* widget()
+{
+    return selected != BenchPort::Reference && displayWidget ? &displayWidget->framebuffer() : nullptr;
+}
 
 ReferencePanel* reference() { return selected != BenchPort::Panorin ? referencePanel : nullptr; }
 }  // namespace
@@ -26,7 +29,7 @@ void dispInit() {}
 
 void dispDrawPixel(int16_t x, int16_t y, uint16_t colour)
 {
-    if (Panorin* w = widget())
+    if (Framebuffer* w = widget())
         w->fillPanelRect(x, y, 1, 1, colour);
     if (ReferencePanel* r = reference())
         r->drawPixel(x, y, colour);
@@ -34,7 +37,7 @@ void dispDrawPixel(int16_t x, int16_t y, uint16_t colour)
 
 void dispFillRect(int16_t x, int16_t y, int16_t w, int16_t h, uint16_t colour)
 {
-    if (Panorin* p = widget())
+    if (Framebuffer* p = widget())
         p->fillPanelRect(x, y, w, h, colour);
     if (ReferencePanel* r = reference())
         r->fillRect(x, y, w, h, colour);
@@ -44,7 +47,7 @@ void dispDrawImage(const MonoImage* image, int16_t x, int16_t y, uint16_t colour
 {
     if (!image)
         return;
-    if (Panorin* p = widget())
+    if (Framebuffer* p = widget())
         p->drawPanelImage(image->data, image->width, image->height, x, y, colour1, colour2);
     if (ReferencePanel* r = reference())
         r->drawImage(image->data, image->width, image->height, x, y, colour1, colour2);
@@ -56,7 +59,7 @@ uint8_t dispReadButtons() { return mainWindow ? mainWindow->buttons() : 0; }
 void dispSetBrightness(int8_t level)
 {
     if (displayWidget)
-        displayWidget->setBrightnessLevel(level);
+        displayWidget->framebuffer().setBrightnessLevel(level);
     if (referencePanel)
         referencePanel->setBrightness(level);
 }

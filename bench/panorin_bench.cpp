@@ -29,7 +29,10 @@
 #include "models/nameedit.h"
 #include "models/spectrum.h"
 #include "panel.h"
+#include "panel/panelclock.h"
+#include "panel/panelsize.h"
 #include "panel/panorin.h"
+#include "panel/timing.h"
 #include "referenceport.h"
 #include "screens/manager.h"
 #include "screens/menu/menu.h"
@@ -79,11 +82,11 @@ ViewMode otherThan(const View& view) { return view.mode == ViewMode::Spectrum ? 
 // repaint it asked for.
 void frame()
 {
-    Panorin& d = display();
-    for (int t = 0; t < 40; ++t)
-        d.systick();
+    PanelClock& clock = thePanel->clock();
+    for (int t = 0; t < timing::TicksPerFrame; ++t)
+        clock.tick();
     countdownSet(CountdownId::View, 1000000);
-    d.drawscreen();
+    clock.frame();
     paint();
 }
 
@@ -138,10 +141,10 @@ void fullFrame(benchmark::State& state, const View& view, BenchPort port)
 void ticks(benchmark::State& state)
 {
     use(BenchPort::Panorin);
-    Panorin& d = display();
+    PanelClock& clock = thePanel->clock();
     for (auto _ : state)
         for (int t = 0; t < 1000; ++t)
-            d.systick();
+            clock.tick();
 }
 
 // Display-port calls alone; their repaint follows after the measurement.
@@ -170,8 +173,8 @@ void rect100(benchmark::State& state, BenchPort port)
 void wholePanel(benchmark::State& state, BenchPort port)
 {
     portCalls(state, port, [](uint16_t c) { dispFillRect(0, 0, 480, 320, c); });
-    state.SetBytesProcessed(int64_t(state.iterations()) * Panorin::Scale * Panorin::PanelWidth * Panorin::Scale *
-                            Panorin::PanelHeight * 4);
+    state.SetBytesProcessed(int64_t(state.iterations()) * Framebuffer::DefaultZoom * defaultPanelSize().width *
+                            Framebuffer::DefaultZoom * defaultPanelSize().height * 4);
 }
 
 // memset over the framebuffer bytes a whole-panel fill writes; the picture is
@@ -183,17 +186,18 @@ void wholePanelMemset(benchmark::State& state)
     const QImage saved = fb.copy();
     uchar* bits = const_cast<uchar*>(fb.constBits());
     const int stride = fb.bytesPerLine();
-    const size_t rowBytes = size_t(Panorin::Scale * Panorin::PanelWidth) * 4;
-    uchar* first = bits + Panorin::Border * stride + Panorin::Border * 4;
+    const size_t rowBytes = size_t(Framebuffer::DefaultZoom * defaultPanelSize().width) * 4;
+    uchar* first = bits + Framebuffer::Border * stride + Framebuffer::Border * 4;
     int value = 0;
     for (auto _ : state) {
         value ^= 0x55;
-        for (int r = 0; r < Panorin::Scale * Panorin::PanelHeight; ++r)
+        for (int r = 0; r < Framebuffer::DefaultZoom * defaultPanelSize().height; ++r)
             std::memset(first + r * stride, value, rowBytes);
         benchmark::ClobberMemory();
     }
     std::memcpy(bits, saved.constBits(), size_t(stride) * size_t(fb.height()));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rowBytes) * Panorin::Scale * Panorin::PanelHeight);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rowBytes) * Framebuffer::DefaultZoom *
+                            defaultPanelSize().height);
 }
 
 void glyphDigits120(benchmark::State& state, BenchPort port)
@@ -261,8 +265,9 @@ QImage shown()
 // different marks).
 QImage panelOf(const QImage& framebuffer)
 {
-    return framebuffer.copy(Panorin::Border, Panorin::Border, Panorin::Scale * Panorin::PanelWidth,
-                            Panorin::Scale * Panorin::PanelHeight);
+    return framebuffer.copy(Framebuffer::Border, Framebuffer::Border,
+                            Framebuffer::DefaultZoom * defaultPanelSize().width,
+                            Framebuffer::DefaultZoom * defaultPanelSize().height);
 }
 
 // Both ports draw every view, from scratch and in steady frames, and must give

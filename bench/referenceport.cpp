@@ -6,11 +6,12 @@
 #include <QTimer>
 
 #include "core/controller.h"
-#include "panel/panorin.h"
+#include "panel/framebuffer.h"
+#include "panel/timing.h"
 
 namespace {
-constexpr int Border = Panorin::Border;
-constexpr int Scale = Panorin::Scale;
+constexpr int Border = Framebuffer::Border;
+constexpr int Scale = Framebuffer::DefaultZoom;
 }  // namespace
 
 ReferencePanel::ReferencePanel(QWidget* parent) : QWidget(parent)
@@ -25,8 +26,8 @@ ReferencePanel::ReferencePanel(QWidget* parent) : QWidget(parent)
 
 void ReferencePanel::startTimers()
 {
-    frameTimer->start(40);
-    tickTimer->start(1);
+    frameTimer->start(timing::FrameMs);
+    tickTimer->start(timing::TickMs);
 }
 
 QColor ReferencePanel::colour(uint16_t c) const

@@ -6,13 +6,16 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "app/keyboard.h"
 #include "core/commands.h"
 #include "devview/devmenu.h"
-#include "app/keyboard.h"
+#include "panel/panelclock.h"
 #include "panel/panorin.h"
 #include "remote/remote.h"
 #include "remote/remotewindow.h"
+#include "store/clockstore.h"
 #include "store/settingsstore.h"
+#include "store/stationfile.h"
 
 Amp* mainWindow = nullptr;
 Panorin* displayWidget = nullptr;
@@ -35,6 +38,7 @@ Amp::Amp(std::unique_ptr<SettingsStore> store, QWidget* parent) : QMainWindow(pa
     unsaved->setStyleSheet(QStringLiteral("color: #a00000;"));
     unsaved->hide();
     statusBar()->addPermanentWidget(unsaved);
+    connect(&form.panorin->clock(), &PanelClock::frameDrawn, this, &Amp::saveChangedSettings);
     attachRemote();
     devMenu = new DevMenu(this);
 }
@@ -43,7 +47,7 @@ Amp::Amp(std::unique_ptr<SettingsStore> store, QWidget* parent) : QMainWindow(pa
 // buttons to open it. The keys it shares with the dial go to the remote.
 void Amp::attachRemote()
 {
-    remoteControl = new RemoteControl(form.panorin, this);
+    remoteControl = new RemoteControl(&form.panorin->clock(), this);
     remoteControl->watch(this);
     remotePad = new RemoteWindow(*remoteControl, this);
     remoteAction = remotePad->toggleAction();
@@ -60,6 +64,21 @@ void Amp::attachRemote()
         statusBar()->showMessage(tr("Remote: all %1 keys programmed (0x0110 .. 0x0138)").arg(remote::FunctionCount),
                                  3000);
     });
+}
+
+void Amp::keepStationsIn(const QString& path)
+{
+    stations = new StationFile(path, this);
+    stations->reportTo(statusBar());
+}
+
+HostHooks Amp::hostHooks() const
+{
+    HostHooks hooks;
+    hooks.clockKeeper = windowClockKeeper();
+    hooks.remote = RemoteControl::windowReceiver();
+    hooks.stations = stations ? StationFile::windowKeeper() : nullptr;
+    return hooks;
 }
 
 void Amp::setPanel(QSize size, int zoom)
@@ -87,47 +106,48 @@ QPushButton* Amp::button(int n)
     return buttons[n];
 }
 
-void Amp::press(int n)
+void Amp::setButton(int n, bool down)
 {
+    if (n < 0 || n >= 6)
+        return;
+    PanelClock& clock = form.panorin->clock();
     const uint8_t bit = static_cast<uint8_t>(1u << n);
-    // Released and pressed again before any tick scanned the release (an
-    // auto-repeat pair that came as plain events): the ticks owed meanwhile
-    // see the button held, so the scan sees one hold.
-    if ((released & bit) && releaseTick[n] == form.panorin->tickCount())
+    if (down) {
+        // Released and pressed again before any tick scanned the release (an
+        // auto-repeat pair that came as plain events): the ticks owed meanwhile
+        // see the button held, so the scan sees one hold.
+        if ((released & bit) && releaseTick[n] == clock.tickCount())
+            buttonBits |= bit;
+        clock.buttonsChanging();
         buttonBits |= bit;
-    form.panorin->buttonsChanging();
-    buttonBits |= bit;
-    statusBar()->showMessage(QStringLiteral("BTN_D%1 pressed").arg(n), 1000);
-}
-
-void Amp::release(int n)
-{
-    const uint8_t bit = static_cast<uint8_t>(1u << n);
-    form.panorin->buttonsChanging();
-    if (buttonBits & bit) {
-        released |= bit;
-        releaseTick[n] = form.panorin->tickCount();
+    } else {
+        clock.buttonsChanging();
+        if (buttonBits & bit) {
+            released |= bit;
+            releaseTick[n] = clock.tickCount();
+        }
+        buttonBits &= static_cast<uint8_t>(~bit);
     }
-    buttonBits &= static_cast<uint8_t>(~bit);
-    statusBar()->showMessage(QStringLiteral("BTN_D%1 released").arg(n), 1000);
+    statusBar()->showMessage(
+        QStringLiteral("BTN_D%1 %2").arg(n).arg(down ? QStringLiteral("pressed") : QStringLiteral("released")), 1000);
 }
 
-void Amp::on_btn0_pressed() { press(0); }
-void Amp::on_btn0_released() { release(0); }
-void Amp::on_btn1_pressed() { press(1); }
-void Amp::on_btn1_released() { release(1); }
-void Amp::on_btn2_pressed() { press(2); }
-void Amp::on_btn2_released() { release(2); }
-void Amp::on_btn3_pressed() { press(3); }
-void Amp::on_btn3_released() { release(3); }
-void Amp::on_btn4_pressed() { press(4); }
-void Amp::on_btn4_released() { release(4); }
-void Amp::on_btn5_pressed() { press(5); }
-void Amp::on_btn5_released() { release(5); }
+void Amp::on_btn0_pressed() { setButton(0, true); }
+void Amp::on_btn0_released() { setButton(0, false); }
+void Amp::on_btn1_pressed() { setButton(1, true); }
+void Amp::on_btn1_released() { setButton(1, false); }
+void Amp::on_btn2_pressed() { setButton(2, true); }
+void Amp::on_btn2_released() { setButton(2, false); }
+void Amp::on_btn3_pressed() { setButton(3, true); }
+void Amp::on_btn3_released() { setButton(3, false); }
+void Amp::on_btn4_pressed() { setButton(4, true); }
+void Amp::on_btn4_released() { setButton(4, false); }
+void Amp::on_btn5_pressed() { setButton(5, true); }
+void Amp::on_btn5_released() { setButton(5, false); }
 
 // The Controller writes its settings in bursts within one frame (entering
 // stand-by, confirming a menu item): after such a frame the store is saved.
-void Amp::on_panorin_frameDrawn()
+void Amp::saveChangedSettings()
 {
     if (!settings->changed())
         return;
@@ -183,7 +203,7 @@ void Amp::keyPressEvent(QKeyEvent* event)
     const int n = keyButton(event->key());
     if (n >= 0 && !event->isAutoRepeat()) {
         button(n)->setDown(true);
-        press(n);
+        setButton(n, true);
     }
     QWidget::keyPressEvent(event);
 }
@@ -195,7 +215,7 @@ void Amp::keyReleaseEvent(QKeyEvent* event)
     const int n = keyButton(event->key());
     if (n >= 0 && !event->isAutoRepeat() && !keyHeldDown(event->nativeScanCode())) {
         button(n)->setDown(false);
-        release(n);
+        setButton(n, false);
     }
     QWidget::keyReleaseEvent(event);
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "hooks.h"
 #include "ui_amp.h"
 
 class SettingsStore;
@@ -15,6 +16,7 @@ class QKeyEvent;
 class QLabel;
 class RemoteControl;
 class RemoteWindow;
+class StationFile;
 
 class Amp : public QMainWindow {
     Q_OBJECT
@@ -29,8 +31,20 @@ public:
     // 2, and fits the window to it; before the window is shown.
     void setPanel(QSize size, int zoom);
 
+    // Presses (down) or releases panel button n (0..5), as its mouse press,
+    // its key and a scenario do: the held bits change and the status bar
+    // echoes it. Other n are ignored.
+    void setButton(int n, bool down);
     uint8_t buttons() const { return buttonBits; }
     SettingsStore* settingsStore() const { return settings.get(); }
+    // Keeps the station list in this file (see StationFile), its trouble
+    // shown in the status bar; before the Controller starts.
+    void keepStationsIn(const QString& path);
+    StationFile* stationFile() const { return stations; }
+    // Every hook the window gives the Controller, to attach with attachHost:
+    // the clock kept in its settings store, its remote control, and its
+    // station file when it keeps one.
+    HostHooks hostHooks() const;
     Ui_Amp& ui() { return form; }
     // The virtual remote control, its window and the action that shows it (F2).
     RemoteControl* remote() const { return remoteControl; }
@@ -58,11 +72,9 @@ private slots:
     void on_btn5_released();
     void on_dial_valueChanged(int value);
     void on_dial_sliderMoved(int position);
-    void on_panorin_frameDrawn();
+    void saveChangedSettings();
 
 private:
-    void press(int n);
-    void release(int n);
     void dialMoved(int position);
     void attachRemote();
     QPushButton* button(int n);
@@ -79,6 +91,7 @@ private:
     RemoteWindow* remotePad = nullptr;
     QAction* remoteAction = nullptr;
     DevMenu* devMenu = nullptr;
+    StationFile* stations = nullptr;
 };
 
 class Panorin;

@@ -6,11 +6,12 @@
 #include "app/amp.h"
 #include "cli/commandline.h"
 #include "devview/devmenu.h"
+#include "hooks.h"
+#include "panel/panelclock.h"
 #include "panel/panorin.h"
-#include "store/profile.h"
 #include "scenario/scenariocommand.h"
+#include "store/profile.h"
 #include "store/settingsstore.h"
-#include "store/stationfile.h"
 
 namespace {
 
@@ -72,12 +73,12 @@ int main(int argc, char* argv[])
     Amp window(openSettingsStore(options));
     window.setPanel(options.panel, options.zoom);
     window.developer()->setBusMhz(options.busMhz);
-    StationFile stations(options.stationMemory);
-    if (!options.stationMemory.isEmpty()) {
-        stations.attach();
-        stations.reportTo(window.statusBar());
-    }
+    if (!options.stationMemory.isEmpty())
+        window.keepStationsIn(options.stationMemory);
+    attachHost(window.hostHooks());
     window.show();
-    displayWidget->startController();
-    return app.exec();
+    window.ui().panorin->clock().startController();
+    const int result = app.exec();
+    detachHost();
+    return result;
 }

@@ -10,6 +10,7 @@
 #include "models/clock.h"
 #include "models/stations.h"
 #include "models/tuner.h"
+#include "panel/panelclock.h"
 #include "panel/panorin.h"
 #include "screens/manager.h"
 
@@ -258,14 +259,14 @@ bool DeviceStateView::lampLit(const QString& item) const
 // Read while shown only: a hidden view costs the frames nothing.
 void DeviceStateView::showEvent(QShowEvent* event)
 {
-    connect(display, &Panorin::frameDrawn, this, &DeviceStateView::refresh, Qt::UniqueConnection);
+    connect(&display->clock(), &PanelClock::frameDrawn, this, &DeviceStateView::refresh, Qt::UniqueConnection);
     refresh();
     QWidget::showEvent(event);
 }
 
 void DeviceStateView::hideEvent(QHideEvent* event)
 {
-    disconnect(display, &Panorin::frameDrawn, this, &DeviceStateView::refresh);
+    disconnect(&display->clock(), &PanelClock::frameDrawn, this, &DeviceStateView::refresh);
     QWidget::hideEvent(event);
 }
 

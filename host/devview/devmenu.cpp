@@ -27,6 +27,7 @@
 #include "devview/picturefile.h"
 #include "devview/redrawoverlay.h"
 #include "devview/traffic.h"
+#include "panel/panelclock.h"
 #include "panel/panorin.h"
 
 #ifndef PANORIN_VERSION
@@ -103,8 +104,8 @@ DevMenu::DevMenu(Amp* amp) : QObject(amp), window(amp), display(amp->ui().panori
     stepFrame = action(run, tr("&Step one frame"), QKeySequence(Qt::Key_F6), "actionStep");
     stepFrame->setEnabled(false);
     connect(pauseResume, &QAction::triggered, this, &DevMenu::togglePause);
-    connect(stepFrame, &QAction::triggered, display, &Panorin::step);
-    connect(display, &Panorin::pausedChanged, this, &DevMenu::pausedChanged);
+    connect(stepFrame, &QAction::triggered, &display->clock(), &PanelClock::step);
+    connect(&display->clock(), &PanelClock::pausedChanged, this, &DevMenu::pausedChanged);
 
     QMenu* help = bar->addMenu(tr("&Help"));
     keys = action(help, tr("&Keys and buttons"), QKeySequence(), "actionKeys");
@@ -114,7 +115,7 @@ DevMenu::DevMenu(Amp* amp) : QObject(amp), window(amp), display(amp->ui().panori
 
     // Permanent fields beside the unsaved-settings one; messages pass over them.
     meter = new TrafficMeter(window);
-    connect(display, &Panorin::frameDrawn, meter, &TrafficMeter::frameDone);
+    connect(&display->clock(), &PanelClock::frameDrawn, meter, &TrafficMeter::frameDone);
     window->statusBar()->addPermanentWidget(meter);
     paused = new QLabel(tr("Paused"), window);
     paused->setObjectName(QStringLiteral("paused"));
@@ -206,10 +207,10 @@ void DevMenu::showRedrawnAreas(bool on) { redrawOverlay->setActive(on); }
 
 void DevMenu::togglePause()
 {
-    if (display->isPaused())
-        display->resume();
+    if (display->clock().isPaused())
+        display->clock().resume();
     else
-        display->pause();
+        display->clock().pause();
 }
 
 void DevMenu::pausedChanged(bool on)

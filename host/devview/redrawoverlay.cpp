@@ -16,8 +16,9 @@ uint64_t key(const QRect& r)
 
 }  // namespace
 
-#include "panel/panorin.h"
 #include "devview/traffic.h"
+#include "panel/panelclock.h"
+#include "panel/panorin.h"
 
 RedrawOverlay::RedrawOverlay(Panorin* panel) : QWidget(panel), display(panel)
 {
@@ -48,13 +49,13 @@ void RedrawOverlay::setActive(bool on)
     if (on) {
         frame.reserve(1024);
         portTraffic.drawn = &frame;
-        connect(display, &Panorin::frameDrawn, this, &RedrawOverlay::frameDrawn);
+        connect(&display->clock(), &PanelClock::frameDrawn, this, &RedrawOverlay::frameDrawn);
         setGeometry(display->rect());
         raise();
         show();
     } else {
         stopRecording();
-        disconnect(display, &Panorin::frameDrawn, this, &RedrawOverlay::frameDrawn);
+        disconnect(&display->clock(), &PanelClock::frameDrawn, this, &RedrawOverlay::frameDrawn);
         hide();
     }
     lastBounds = QRect();

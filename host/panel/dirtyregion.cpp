@@ -1,13 +1,13 @@
 #include "panel/dirtyregion.h"
 
 #include <algorithm>
-#include <cstdlib>
 
-void DirtyRegion::reset(QSize size)
+void DirtyRegion::reset(int width, int height)
 {
-    bounds = size.isValid() ? size : QSize(0, 0);
-    const int bands = (bounds.height() + BandHeight - 1) / BandHeight;
-    words = (bounds.width() + TileWidth * 64 - 1) / (TileWidth * 64);
+    boundsWidth = std::max(width, 0);
+    boundsHeight = std::max(height, 0);
+    const int bands = (boundsHeight + BandHeight - 1) / BandHeight;
+    words = (boundsWidth + TileWidth * 64 - 1) / (TileWidth * 64);
     tiles.assign(size_t(bands) * size_t(words), 0);
     rects.clear();
     rects.reserve(size_t(bands) * 8);
@@ -15,9 +15,9 @@ void DirtyRegion::reset(QSize size)
     last = -1;
 }
 
-void DirtyRegion::add(const QRect& r)
+void DirtyRegion::add(const PixelRect& r)
 {
-    const QRect clipped = r.intersected(QRect(QPoint(0, 0), bounds));
+    const PixelRect clipped = r.intersected({0, 0, boundsWidth, boundsHeight});
     if (clipped.isEmpty())
         return;
     const int top = clipped.top() / BandHeight;
@@ -41,7 +41,7 @@ void DirtyRegion::add(const QRect& r)
     }
 }
 
-QRegion DirtyRegion::take()
+const std::vector<PixelRect>& DirtyRegion::take()
 {
     rects.clear();
     size_t previous = 0, previousCount = 0;  // the last band's rectangles in rects
@@ -49,11 +49,11 @@ QRegion DirtyRegion::take()
         uint64_t* band = tiles.data() + size_t(b) * size_t(words);
         const size_t start = rects.size();
         const int top = b * BandHeight;
-        const int height = std::min(BandHeight, bounds.height() - top);
+        const int height = std::min(BandHeight, boundsHeight - top);
         int runStart = -1, runEnd = -1;  // tiles [runStart, runEnd)
         auto close = [&] {
             const int left = runStart * TileWidth;
-            rects.emplace_back(left, top, std::min(runEnd * TileWidth, bounds.width()) - left, height);
+            rects.push_back({left, top, std::min(runEnd * TileWidth, boundsWidth) - left, height});
         };
         for (int w = 0; w < words; ++w) {
             uint64_t bits = band[w];
@@ -85,7 +85,7 @@ QRegion DirtyRegion::take()
                    rects[previous + i].right() == rects[start + i].right();
         if (same) {
             for (size_t i = 0; i < count; ++i)
-                rects[previous + i].setBottom(top + height - 1);
+                rects[previous + i].height = top + height - rects[previous + i].top();
             rects.resize(start);
         } else if (count > 0) {
             previous = start;
@@ -94,7 +94,5 @@ QRegion DirtyRegion::take()
     }
     first = 0;
     last = -1;
-    QRegion region;
-    region.setRects(rects.data(), int(rects.size()));
-    return region;
+    return rects;
 }

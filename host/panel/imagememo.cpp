@@ -4,11 +4,12 @@
 #include <cstring>
 #include <limits>
 
-void ImageMemo::reset(QSize size)
+void ImageMemo::reset(int width, int height)
 {
-    bounds = size.isValid() ? size : QSize(0, 0);
-    columns = (bounds.width() + CellSize - 1) / CellSize;
-    const int rows = (bounds.height() + CellSize - 1) / CellSize;
+    boundsWidth = std::max(width, 0);
+    boundsHeight = std::max(height, 0);
+    columns = (boundsWidth + CellSize - 1) / CellSize;
+    const int rows = (boundsHeight + CellSize - 1) / CellSize;
     stamps.assign(size_t(columns) * size_t(rows), 0);
     rowStamps.assign(size_t(rows), 0);
     sets.assign(size_t(Sets), Set{});
@@ -27,8 +28,8 @@ uint32_t ImageMemo::headOf(const Image& image)
 bool ImageMemo::holds(size_t set, int way, const Image& image, uint32_t head) const
 {
     const Entry& e = sets[set].ways[way];
-    if (e.drawnAt == 0 || e.head != head || e.x != image.target.x() || e.y != image.target.y() ||
-        e.width != image.target.width() || e.height != image.target.height() || e.set != image.set ||
+    if (e.drawnAt == 0 || e.head != head || e.x != image.target.x || e.y != image.target.y ||
+        e.width != image.target.width || e.height != image.target.height || e.set != image.set ||
         e.clear != image.clear)
         return false;
     const std::vector<uint8_t>& bits = kept[2 * set + size_t(way)];
@@ -39,23 +40,23 @@ bool ImageMemo::holds(size_t set, int way, const Image& image, uint32_t head) co
 // colours, takes the other's entry, which no longer shows anyway.
 size_t ImageMemo::setOf(const Image& image)
 {
-    uint64_t h = uint64_t(uint32_t(image.target.x())) * 0x9e3779b97f4a7c15ull +
-                 uint64_t(uint32_t(image.target.y())) * 0xc2b2ae3d27d4eb4full +
-                 (uint64_t(uint32_t(image.target.width())) << 32 | uint32_t(image.target.height())) + image.set +
+    uint64_t h = uint64_t(uint32_t(image.target.x)) * 0x9e3779b97f4a7c15ull +
+                 uint64_t(uint32_t(image.target.y)) * 0xc2b2ae3d27d4eb4full +
+                 (uint64_t(uint32_t(image.target.width)) << 32 | uint32_t(image.target.height)) + image.set +
                  uint64_t(image.clear) * 0x165667b19e3779f9ull;
     h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;  // the mix of splitmix64
     h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
     return size_t(h ^ (h >> 31)) % Sets;
 }
 
-bool ImageMemo::inside(const QRect& r) const
+bool ImageMemo::inside(const PixelRect& r) const
 {
-    return r.left() >= 0 && r.top() >= 0 && r.right() < bounds.width() && r.bottom() < bounds.height();
+    return r.left() >= 0 && r.top() >= 0 && r.right() < boundsWidth && r.bottom() < boundsHeight;
 }
 
 // A few changes since are compared one by one; further back, the cells under
 // r, where rows of cells with no change since are passed over whole.
-bool ImageMemo::changedSince(const QRect& r, uint32_t since) const
+bool ImageMemo::changedSince(const PixelRect& r, uint32_t since) const
 {
     if (count - since <= Recent) {
         for (uint32_t n = since + 1; n <= count; ++n) {
@@ -99,27 +100,27 @@ void ImageMemo::drawn(const Image& image)
         return;
     const size_t set = setOf(image);
     Entry* ways = sets[set].ways;
-    const QRect& t = image.target;
+    const PixelRect& t = image.target;
     // The entry of the same place and colours, else the older one.
     auto samePlace = [&](const Entry& e) {
-        return e.drawnAt != 0 && e.x == t.x() && e.y == t.y() && e.width == t.width() && e.height == t.height() &&
+        return e.drawnAt != 0 && e.x == t.x && e.y == t.y && e.width == t.width && e.height == t.height &&
                e.set == image.set && e.clear == image.clear;
     };
     int way = 0;
     if (!samePlace(ways[0]) && (samePlace(ways[1]) || ways[1].drawnAt < ways[0].drawnAt))
         way = 1;
-    ways[way] = {int16_t(t.x()), int16_t(t.y()), int16_t(t.width()), int16_t(t.height()),
-                 count,          image.set,      image.clear,        headOf(image)};
+    ways[way] = {int16_t(t.x), int16_t(t.y), int16_t(t.width), int16_t(t.height),
+                 count,        image.set,    image.clear,      headOf(image)};
     kept[2 * set + size_t(way)].assign(image.bits, image.bits + image.size);
 }
 
-void ImageMemo::changed(const QRect& r)
+void ImageMemo::changed(const PixelRect& r)
 {
-    const QRect clipped = r.intersected(QRect(QPoint(0, 0), bounds));
+    const PixelRect clipped = r.intersected({0, 0, boundsWidth, boundsHeight});
     if (clipped.isEmpty())
         return;
     if (count == std::numeric_limits<uint32_t>::max())
-        reset(bounds);  // the count would wrap: every image is forgotten
+        reset(boundsWidth, boundsHeight);  // the count would wrap: every image is forgotten
     ++count;
     recent[count % Recent] = {clipped.left(), clipped.top(), clipped.right(), clipped.bottom()};
     for (int cy = clipped.top() / CellSize; cy <= clipped.bottom() / CellSize; ++cy) {

@@ -11,12 +11,10 @@
 // stamped).
 #pragma once
 
-#include <QRect>
-#include <QRgb>
-#include <QSize>
-
 #include <cstdint>
 #include <vector>
+
+#include "panel/pixelrect.h"
 
 class ImageMemo {
 public:
@@ -24,22 +22,22 @@ public:
     static constexpr int Sets = 1024;
 
     struct Image {
-        QRect target;         // framebuffer pixels, inside the framebuffer
+        PixelRect target;     // framebuffer pixels, inside the framebuffer
         const uint8_t* bits;  // the image's page-packed bits
         size_t size;          // bytes at bits
-        QRgb set;
-        QRgb clear;
+        uint32_t set;         // the colours drawn, 0xAARRGGBB
+        uint32_t clear;
     };
 
     // Forgets every image; the cells cover a framebuffer of this size.
-    void reset(QSize size);
+    void reset(int width, int height);
     // The framebuffer shows this image as it was drawn; when it does, the
     // image counts as drawn anew, so that only later changes are looked at.
     bool shows(const Image& image);
     // The image has just been drawn (after the change of its pixels was noted).
     void drawn(const Image& image);
     // Pixels in r changed; whatever lies outside the framebuffer is ignored.
-    void changed(const QRect& r);
+    void changed(const PixelRect& r);
 
 private:
     // An image as kept (its bits lie in kept, at the entry's own index): a
@@ -47,8 +45,8 @@ private:
     struct Entry {
         int16_t x, y, width, height;
         uint32_t drawnAt;  // the count when it was drawn; 0: empty
-        QRgb set;
-        QRgb clear;
+        uint32_t set;
+        uint32_t clear;
         uint32_t head;  // the image's first bytes, to turn most others away at once
     };
     struct alignas(64) Set {
@@ -57,8 +55,8 @@ private:
     static size_t setOf(const Image& image);
     static uint32_t headOf(const Image& image);
     bool holds(size_t set, int way, const Image& image, uint32_t head) const;
-    bool inside(const QRect& r) const;
-    bool changedSince(const QRect& r, uint32_t since) const;
+    bool inside(const PixelRect& r) const;
+    bool changedSince(const PixelRect& r, uint32_t since) const;
 
     // A change of pixels, its last column and row included.
     struct Change {
@@ -66,7 +64,8 @@ private:
     };
     static constexpr uint32_t Recent = 32;
 
-    QSize bounds;
+    int boundsWidth = 0;
+    int boundsHeight = 0;
     int columns = 0;                  // cells a row
     std::vector<uint32_t> stamps;     // the count at each cell's last change
     std::vector<uint32_t> rowStamps;  // the count at the last change in each row of cells

@@ -5,10 +5,11 @@
 #include <QEvent>
 #include <QKeyEvent>
 
+#include "app/amp.h"
+#include "app/keyboard.h"
 #include "core/hwhooks.h"
 #include "core/params.h"
-#include "app/keyboard.h"
-#include "panel/panorin.h"
+#include "panel/panelclock.h"
 
 namespace remote {
 
@@ -129,35 +130,24 @@ QString echo(int index)
 
 namespace {
 
-RemoteControl* attached = nullptr;
-
-void readAttached(RemoteFrame* out, uint8_t consume)
+void readWindows(RemoteFrame* out, uint8_t consume)
 {
-    if (attached && out)
-        attached->read(out, consume != 0);
+    RemoteControl* control = mainWindow ? mainWindow->remote() : nullptr;
+    if (control && out)
+        control->read(out, consume != 0);
 }
 
-uint16_t matchAttached(const RemoteFrame* frame) { return frame ? RemoteControl::match(*frame) : RemoteNoMatch; }
+uint16_t matchCode(const RemoteFrame* frame) { return frame ? RemoteControl::match(*frame) : RemoteNoMatch; }
 
-const RemoteReceiver Receiver = {readAttached, matchAttached};
+const RemoteReceiver Receiver = {readWindows, matchCode};
 
 }  // namespace
 
-RemoteControl::RemoteControl(Panorin* display, QObject* parent) : QObject(parent), panel(display)
-{
-    attached = this;
-    remoteAttach(&Receiver);
-}
+const RemoteReceiver* RemoteControl::windowReceiver() { return &Receiver; }
 
-RemoteControl::~RemoteControl()
-{
-    if (attached == this) {
-        attached = nullptr;
-        remoteAttach(nullptr);
-    }
-}
+RemoteControl::RemoteControl(PanelClock* panelClock, QObject* parent) : QObject(parent), clock(panelClock) {}
 
-quint64 RemoteControl::now() const { return panel ? panel->tickCount() : 0; }
+quint64 RemoteControl::now() const { return clock ? clock->tickCount() : 0; }
 
 // Presses and releases land on the tick they happen at: the ticks owed so far
 // are run first, as for the panel buttons.
@@ -170,8 +160,8 @@ void RemoteControl::press(int index)
     // Released and pressed again before any tick (an auto-repeat pair that
     // came as plain events): the hold goes on.
     const bool resumed = !held && index == current && releaseTick == now();
-    if (panel)
-        panel->buttonsChanging();
+    if (clock)
+        clock->buttonsChanging();
     held = true;
     if (resumed) {
         emit heldChanged(index);
@@ -188,8 +178,8 @@ void RemoteControl::release(int index)
 {
     if (!held || index != current)
         return;
-    if (panel)
-        panel->buttonsChanging();
+    if (clock)
+        clock->buttonsChanging();
     held = false;
     releaseTick = now();
     emit heldChanged(-1);

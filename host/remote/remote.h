@@ -11,7 +11,7 @@
 
 #include "core/remote.h"
 
-class Panorin;
+class PanelClock;
 class QKeyEvent;
 
 namespace remote {
@@ -48,15 +48,18 @@ QString echo(int index);
 }  // namespace remote
 
 // The remote's receiver: holds one key at a time, sends its frames while it is
-// held and answers the Controller's reads and code matches. The last one
-// constructed is the one attached.
+// held and answers the Controller's reads and code matches.
 class RemoteControl : public QObject {
     Q_OBJECT
 
 public:
-    // The panel's tick count is the remote's clock.
-    explicit RemoteControl(Panorin* panel, QObject* parent = nullptr);
-    ~RemoteControl() override;
+    // The Controller's tick count is the remote's clock.
+    explicit RemoteControl(PanelClock* clock, QObject* parent = nullptr);
+
+    // The receiver table the host attaches (Amp::hostHooks): it serves the
+    // remote control of the window (mainWindow), and sends nothing while
+    // there is none.
+    static const RemoteReceiver* windowReceiver();
 
     // A key goes down or up (mouse, keyboard, scenario); indices outside 0..40
     // are ignored, and so is the release of a key that is not the one held.
@@ -98,7 +101,7 @@ private:
     quint64 now() const;
     quint64 framesSent() const;
 
-    Panorin* panel;
+    PanelClock* clock;
     int current = -1;  // the key of the last press
     bool held = false;
     quint64 pressTick = 0;

@@ -1,12 +1,10 @@
-// Virtual time for scripted runs: the Controller's tick and frame called in
-// turn, as the timers would at their nominal rates.
 #include "scenario/paneldriver.h"
 
 #include <QDial>
-#include <QMetaObject>
 
 #include "app/amp.h"
 #include "core/platform.h"
+#include "panel/panelclock.h"
 #include "panel/panorin.h"
 #include "remote/remote.h"
 
@@ -18,31 +16,13 @@ PanelDriver::PanelDriver(Amp& window, int64_t start, unsigned seed) : amp(window
 
 PanelDriver::~PanelDriver() { platformSetTime(-1); }
 
-void PanelDriver::start() { amp.ui().panorin->startController(false); }
+void PanelDriver::start() { amp.ui().panorin->clock().startController(PanelClock::Mode::Virtual, startTime); }
 
-void PanelDriver::run(int64_t ms)
-{
-    Panorin& display = *amp.ui().panorin;
-    for (int64_t i = 0; i < ms; ++i) {
-        display.systick();
-        ++elapsed;
-        if (elapsed % FrameMs == 0) {
-            platformSetTime(startTime + elapsed / 1000);
-            display.drawscreen();
-        }
-    }
-}
+void PanelDriver::run(int64_t ms) { amp.ui().panorin->clock().advance(ms); }
 
-void PanelDriver::setButton(int button, bool down)
-{
-    static const char* const pressed[6] = {"on_btn0_pressed", "on_btn1_pressed", "on_btn2_pressed",
-                                           "on_btn3_pressed", "on_btn4_pressed", "on_btn5_pressed"};
-    static const char* const released[6] = {"on_btn0_released", "on_btn1_released", "on_btn2_released",
-                                            "on_btn3_released", "on_btn4_released", "on_btn5_released"};
-    if (button < 0 || button >= 6)
-        return;
-    QMetaObject::invokeMethod(&amp, down ? pressed[button] : released[button]);
-}
+int64_t PanelDriver::elapsedMs() const { return amp.ui().panorin->clock().virtualMs(); }
+
+void PanelDriver::setButton(int button, bool down) { amp.setButton(button, down); }
 
 // One position along the wrapping dial; backwards from 0 skips the maximum,
 // which stands at the same place as 0.

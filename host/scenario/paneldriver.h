@@ -1,5 +1,6 @@
 // Drives the window's Controller in virtual time, without its timers: a tick
-// every millisecond, a frame every 40th, the platform clock following.
+// every millisecond, a frame every 40th, the platform clock following. The
+// one driver of scripted runs: scenarios and the host tests.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,6 @@ class Amp;
 
 class PanelDriver {
 public:
-    static constexpr int FrameMs = 40;
-
     // Fixes the platform clock at startTime (seconds since 1970) and seeds the
     // random numbers; the window must exist, the Controller not yet started.
     PanelDriver(Amp& window, int64_t startTime, unsigned seed);
@@ -23,7 +22,7 @@ public:
     // Lets ms milliseconds pass: each one ticks, every 40th since the start also
     // runs a frame (after its tick), with the clock at start + elapsed seconds.
     void run(int64_t ms);
-    // Presses or releases panel button 0..5 through the window's slots.
+    // Presses or releases panel button 0..5, as the window's button does.
     void setButton(int button, bool down);
     // Moves the dial one notch forwards (direction > 0) or backwards.
     void dialStep(int direction);
@@ -32,10 +31,9 @@ public:
     // Stores the learned codes of all remote keys.
     void programRemote();
 
-    int64_t elapsedMs() const { return elapsed; }
+    int64_t elapsedMs() const;
 
 private:
     Amp& amp;
     int64_t startTime;
-    int64_t elapsed = 0;
 };

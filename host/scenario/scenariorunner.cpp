@@ -15,7 +15,10 @@
 #include "app/amp.h"
 #include "core/params.h"
 #include "devview/traffic.h"
+#include "hooks.h"
+#include "panel/panelclock.h"
 #include "panel/panorin.h"
+#include "panel/timing.h"
 #include "scenario/paneldriver.h"
 #include "scenario/scenario.h"
 #include "screens/manager.h"
@@ -73,8 +76,9 @@ public:
           window(SettingsStore::memory()),
           driver(window, s.time, s.seed)
     {
-        window.setPanel(s.panel, 2);
+        window.setPanel(s.panel, Framebuffer::DefaultZoom);
     }
+    ~Player() { detachHost(); }
 
     ScenarioOutcome play();
 
@@ -115,8 +119,9 @@ ScenarioOutcome Player::play()
     prepareHidden(window);
     for (const auto& setting : scenario.settings)
         paramWrite(setting.first, setting.second);
+    attachHost(window.hostHooks());
     driver.start();
-    QObject::connect(window.ui().panorin, &Panorin::frameDrawn, [this] {
+    QObject::connect(&window.ui().panorin->clock(), &PanelClock::frameDrawn, [this] {
         const uint64_t sent = portTraffic.pixels;
         playing.busiestFrame = std::max(playing.busiestFrame, sent - playing.frameStart);
         playing.frameStart = sent;
@@ -171,10 +176,10 @@ bool Player::step(int n, const ScenarioStep& s)
         // One notch a frame; after the last, one more frame shows its effect.
         for (int i = 0; i < std::abs(s.turns); ++i) {
             driver.dialStep(s.turns);
-            driver.run(PanelDriver::FrameMs);
+            driver.run(timing::FrameMs);
         }
         if (s.turns != 0)
-            driver.run(PanelDriver::FrameMs);
+            driver.run(timing::FrameMs);
         return true;
     case StepKind::Wait:
         driver.run(s.ms);
@@ -227,7 +232,7 @@ bool Player::step(int n, const ScenarioStep& s)
 // Whatever a step plays, the Controller draws only inside its panel.
 bool Player::inside(int n, const ScenarioStep& s)
 {
-    const int outside = window.ui().panorin->outsidePanelCount();
+    const int outside = window.ui().panorin->framebuffer().outsidePanelCount();
     if (outside == 0)
         return true;
     const QSize size = scenario.panel;

@@ -3,6 +3,8 @@
 // The key lies outside the parameter store's four-hex-digit keys: "clockOffset" in the
 // group "host", seconds as an integer. A value that is not an integer counts as none (the
 // Controller's clock also drops one outside its span).
+#include "store/clockstore.h"
+
 #include <QString>
 
 #include "app/amp.h"
@@ -36,10 +38,6 @@ void saveOffset(int64_t seconds)
 
 const PlatformClockKeeper keeper = {loadOffset, saveOffset};
 
-// Every program built on the host library keeps the clock in its settings store: the keeper
-// is installed when the program starts (the host library is linked whole, object by object).
-struct InstallKeeper {
-    InstallKeeper() { platformSetClockKeeper(&keeper); }
-} installKeeper;
-
 }  // namespace
+
+const PlatformClockKeeper* windowClockKeeper() { return &keeper; }

@@ -13,18 +13,22 @@
 #include <cstdio>
 #include <cstring>
 
-#include "models/stations.h"
+#include "app/amp.h"
 
 namespace {
 
-StationFile* attached = nullptr;
+StationFile* windowsFile() { return mainWindow ? mainWindow->stationFile() : nullptr; }
 
-bool loadKept(uint8_t* block) { return attached && attached->read(block) == StationFile::Read::Loaded; }
+bool loadKept(uint8_t* block)
+{
+    StationFile* file = windowsFile();
+    return file && file->read(block) == StationFile::Read::Loaded;
+}
 
 void saveKept(const uint8_t* block)
 {
-    if (attached)
-        attached->write(block);
+    if (StationFile* file = windowsFile())
+        file->write(block);
 }
 
 const StationKeeper keeper = {loadKept, saveKept};
@@ -42,19 +46,7 @@ void warn(const QString& line)
 
 StationFile::StationFile(const QString& path, QObject* parent) : QObject(parent), file(path) {}
 
-StationFile::~StationFile()
-{
-    if (attached == this) {
-        attached = nullptr;
-        stationsSetKeeper(nullptr);
-    }
-}
-
-void StationFile::attach()
-{
-    attached = this;
-    stationsSetKeeper(&keeper);
-}
+const StationKeeper* StationFile::windowKeeper() { return &keeper; }
 
 void StationFile::reportTo(QStatusBar* bar)
 {

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "models/stations.h"
+
 class QLabel;
 class QStatusBar;
 
@@ -18,12 +20,11 @@ class StationFile : public QObject {
 
 public:
     explicit StationFile(const QString& path, QObject* parent = nullptr);
-    // Detaches the file from the Controller if it is attached.
-    ~StationFile() override;
 
-    // Makes this file the keeper of the Controller's station memory (one at a
-    // time), before the Controller starts.
-    void attach();
+    // The keeper table the host attaches (Amp::hostHooks): it reads and
+    // writes the station file of the window (mainWindow), and keeps nothing
+    // while there is none.
+    static const StationKeeper* windowKeeper();
     // Shows what is wrong with the file in the status bar, for as long as it is.
     void reportTo(QStatusBar* bar);
 

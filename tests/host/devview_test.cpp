@@ -30,6 +30,7 @@
 #include "devview/redrawoverlay.h"
 #include "devview/traffic.h"
 #include "panel.h"
+#include "panel/panelclock.h"
 #include "panel/panorin.h"
 #include "program.h"
 #include "remote/remotewindow.h"
@@ -106,13 +107,13 @@ TEST(DevMenu, FunctionKeysReachTheirActionsFromTheWindow)
     QTest::keyClick(&w, Qt::Key_F4);
     EXPECT_TRUE(d.overlay()->isActive());
     QTest::keyClick(&w, Qt::Key_F5);
-    EXPECT_TRUE(p.display().isPaused());
+    EXPECT_TRUE(p.clock().isPaused());
     EXPECT_EQ(d.pauseAction()->text().remove(QLatin1Char('&')), QStringLiteral("Resume"));
-    QSignalSpy frames(&p.display(), &Panorin::frameDrawn);
+    QSignalSpy frames(&p.clock(), &PanelClock::frameDrawn);
     QTest::keyClick(&w, Qt::Key_F6);
     EXPECT_EQ(frames.count(), 1);
     QTest::keyClick(&w, Qt::Key_F5);
-    EXPECT_FALSE(p.display().isPaused());
+    EXPECT_FALSE(p.clock().isPaused());
     QTest::keyClick(&w, Qt::Key_F6);  // no stepping while running
     EXPECT_EQ(frames.count(), 1);
     QTest::keyClick(&w, Qt::Key_F4);
@@ -123,11 +124,11 @@ TEST(DevMenu, FunctionKeysReachTheirActionsFromTheWindow)
     EXPECT_TRUE(w.remoteWindow()->isVisible());
     // From the remote's window as well.
     QTest::keyClick(w.remoteWindow(), Qt::Key_F5);
-    EXPECT_TRUE(p.display().isPaused());
+    EXPECT_TRUE(p.clock().isPaused());
     QTest::keyClick(w.remoteWindow(), Qt::Key_F6);
     EXPECT_EQ(frames.count(), 2);
     QTest::keyClick(w.remoteWindow(), Qt::Key_F5);
-    EXPECT_FALSE(p.display().isPaused());
+    EXPECT_FALSE(p.clock().isPaused());
     QTest::keyClick(w.remoteWindow(), Qt::Key_F2);
     EXPECT_FALSE(w.remoteWindow()->isVisible());
     // The digit keys still hold the panel buttons.

@@ -48,8 +48,8 @@ TEST_F(DisplayPortTest, ColoursWidenRgb565)
         uint16_t c;
         QRgb rgb;
     } cases[] = {
-        {0xF800, qRgb(255, 0, 0)},  {0x07E0, qRgb(0, 255, 0)},   {0x001F, qRgb(0, 0, 255)},
-        {0x8410, qRgb(132, 130, 132)}, {0x0000, qRgb(0, 0, 0)}, {0x2124, qRgb(33, 36, 33)},
+        {0xF800, qRgb(255, 0, 0)},     {0x07E0, qRgb(0, 255, 0)}, {0x001F, qRgb(0, 0, 255)},
+        {0x8410, qRgb(132, 130, 132)}, {0x0000, qRgb(0, 0, 0)},   {0x2124, qRgb(33, 36, 33)},
     };
     for (const Case& c : cases) {
         dispDrawPixel(5, 5, c.c);
@@ -70,7 +70,7 @@ TEST_F(DisplayPortTest, DrawingOutsideThePanelReachesOnlyTheBorderOrNothing)
 {
     dispFillRect(0, 0, 480, 320, 0x0000);
     dispDrawPixel(479, 319, 0x0000);
-    EXPECT_EQ(displayWidget->outsidePanelCount(), 0);
+    EXPECT_EQ(displayWidget->framebuffer().outsidePanelCount(), 0);
     dispFillRect(-5, -5, 3, 3, 0xFFFF);
     EXPECT_EQ(inkBounds(), QRect(0, 0, 6, 6));
     dispFillRect(1000, 1000, 10, 10, 0xFFFF);
@@ -79,7 +79,8 @@ TEST_F(DisplayPortTest, DrawingOutsideThePanelReachesOnlyTheBorderOrNothing)
     dispDrawImage(&img, 484, 324, 0xFFFF, 0xFFFF);
     dispDrawImage(nullptr, 0, 0, 0xFFFF, 0);
     EXPECT_EQ(inkBounds(), QRect(0, 0, 980, 660) & (QRect(0, 0, 6, 6) | QRect(978, 658, 2, 2)));
-    EXPECT_EQ(displayWidget->outsidePanelCount(), 4);  // counted for the tests, the image without data not
+    EXPECT_EQ(displayWidget->framebuffer().outsidePanelCount(),
+              4);  // counted for the tests, the image without data not
 }
 
 TEST_F(DisplayPortTest, ImagePagesAndIgnoredBits)
@@ -89,12 +90,12 @@ TEST_F(DisplayPortTest, ImagePagesAndIgnoredBits)
     MonoImage img = {data, 5, 10};
     dispDrawImage(&img, 0, 0, 0xF800, 0x001F);
     const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
-    EXPECT_EQ(at(10, 10), red);       // page 0, column 0, bit 0
-    EXPECT_EQ(at(10, 12), blue);      // page 0, column 0, bit 1
-    EXPECT_EQ(at(14, 10 + 14), red);  // page 0, column 2, bit 7
-    EXPECT_EQ(at(10, 10 + 16), blue); // page 1, column 0: 0xFC has bits 0, 1 clear
-    EXPECT_EQ(at(12, 10 + 16), red);  // page 1, column 1, bit 0
-    EXPECT_EQ(at(18, 10 + 18), red);  // page 1, column 4, bit 1
+    EXPECT_EQ(at(10, 10), red);        // page 0, column 0, bit 0
+    EXPECT_EQ(at(10, 12), blue);       // page 0, column 0, bit 1
+    EXPECT_EQ(at(14, 10 + 14), red);   // page 0, column 2, bit 7
+    EXPECT_EQ(at(10, 10 + 16), blue);  // page 1, column 0: 0xFC has bits 0, 1 clear
+    EXPECT_EQ(at(12, 10 + 16), red);   // page 1, column 1, bit 0
+    EXPECT_EQ(at(18, 10 + 18), red);   // page 1, column 4, bit 1
     EXPECT_EQ(inkBounds(), QRect(10, 10, 10, 20));
 }
 
@@ -105,7 +106,7 @@ TEST_F(DisplayPortTest, BrightnessAppliesToNewDrawingOnly)
     } factors[] = {{1, 11}, {3, 17}, {8, 31}, {16, 54}, {24, 77}, {31, 97}, {32, 100}};
     for (const Case& c : factors) {
         const QColor white(255, 255, 255);
-        EXPECT_EQ(Panorin::convertColour(0xFFFF, c.level), white.lighter(c.factor).rgb()) << c.level;
+        EXPECT_EQ(Framebuffer::convertColour(0xFFFF, c.level), white.lighter(c.factor).rgb()) << c.level;
     }
     dispDrawPixel(0, 0, 0xFFFF);
     dispSetBrightness(3);
@@ -128,7 +129,7 @@ TEST(ColourConversion, SameForEveryQtVersion)
     int differ = 0;
     for (int level = -128; level <= 127; ++level)
         for (uint32_t c = 0; c <= 0xFFFF; c += (level >= 1 && level <= 32) ? 1 : 7) {
-            const QRgb rgb = Panorin::convertColour(static_cast<uint16_t>(c), static_cast<int8_t>(level));
+            const QRgb rgb = Framebuffer::convertColour(static_cast<uint16_t>(c), static_cast<int8_t>(level));
             if (level >= 1 && level <= 32)
                 digest = (digest ^ rgb) * 0x100000001b3ull;
             if (qt5) {
@@ -144,11 +145,11 @@ TEST(ColourConversion, SameForEveryQtVersion)
         int level;
         QRgb rgb;
     } cases[] = {
-        {0xFFFF, 3, 0xff2b2b2b}, {0xF800, 8, 0xff4f0000},  {0x8410, 16, 0xff474647},  {0x07E0, 24, 0xff00c600},
-        {0x001F, 1, 0xff00001c}, {0xFD20, 31, 0xfff8a100}, {0x0413, 6, 0xff002127}, {0x8410, 100, 0xffffffff},
+        {0xFFFF, 3, 0xff2b2b2b}, {0xF800, 8, 0xff4f0000},  {0x8410, 16, 0xff474647}, {0x07E0, 24, 0xff00c600},
+        {0x001F, 1, 0xff00001c}, {0xFD20, 31, 0xfff8a100}, {0x0413, 6, 0xff002127},  {0x8410, 100, 0xffffffff},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Panorin::convertColour(c.colour, static_cast<int8_t>(c.level)), c.rgb)
+        EXPECT_EQ(Framebuffer::convertColour(c.colour, static_cast<int8_t>(c.level)), c.rgb)
             << std::hex << c.colour << " level " << std::dec << c.level;
 }
 
@@ -201,7 +202,7 @@ TEST_F(DisplayPortTest, ImagesGiveTheSamePixelsAsPaintingEachBlock)
             for (int c = 0; c < w; ++c) {
                 const bool on = (data[(r / 8) * w + c] >> (r % 8)) & 1;
                 painter.fillRect(10 + 2 * (x + c), 10 + 2 * (y + r), 2, 2,
-                                 QColor::fromRgb(Panorin::convertColour(on ? c1 : c2, level)));
+                                 QColor::fromRgb(Framebuffer::convertColour(on ? c1 : c2, level)));
             }
     }
     painter.end();
@@ -234,16 +235,16 @@ TEST_F(DisplayPortTest, RedrawnImageRestoresWhatCoveredIt)
     EXPECT_EQ(at(10 + 200, 10 + 100), qRgb(0, 0, 255));
     dispSetBrightness(8);
     dispDrawImage(&img, 100, 50, 0x001F, 0x0000);
-    EXPECT_EQ(at(10 + 200, 10 + 100), Panorin::convertColour(0x001F, 8));
+    EXPECT_EQ(at(10 + 200, 10 + 100), Framebuffer::convertColour(0x001F, 8));
 }
 
 TEST_F(DisplayPortTest, GeometryAndButtons)
 {
     EXPECT_EQ(dispGeometry(), geometry480x320());
     EXPECT_EQ(dispGeometry()->area.width, 480);
-    QMetaObject::invokeMethod(&window, "on_btn2_pressed");
+    window.setButton(2, true);
     EXPECT_EQ(dispReadButtons(), 0x04);
-    QMetaObject::invokeMethod(&window, "on_btn2_released");
+    window.setButton(2, false);
     EXPECT_EQ(dispReadButtons(), 0);
 }
 
@@ -277,27 +278,27 @@ TEST_P(ZoomedPanel, SamePixelsAsPaintingEachBlock)
     uint8_t data[24 * 4];
     for (int i = 0; i < 300; ++i) {
         const int8_t level = static_cast<int8_t>(1 + next() % 32);
-        widget.setBrightnessLevel(level);
+        widget.framebuffer().setBrightnessLevel(level);
         const int x = static_cast<int>(next() % 200) - 20, y = static_cast<int>(next() % 170) - 20;
         const int w = 1 + next() % 24, h = 1 + next() % 30;
         const uint16_t c1 = static_cast<uint16_t>(next()), c2 = static_cast<uint16_t>(next());
         if (next() % 3 == 0) {
-            widget.fillPanelRect(x, y, w, h, c1);
-            paint(x, y, w, h, Panorin::convertColour(c1, level));
+            widget.framebuffer().fillPanelRect(x, y, w, h, c1);
+            paint(x, y, w, h, Framebuffer::convertColour(c1, level));
             continue;
         }
         for (uint8_t& b : data)
             b = static_cast<uint8_t>(next());
         const int times = 1 + next() % 2;  // twice: over a rectangle that covers part of it
         for (int t = 0; t < times; ++t) {
-            widget.drawPanelImage(data, w, h, x, y, c1, c2);
+            widget.framebuffer().drawPanelImage(data, w, h, x, y, c1, c2);
             if (t + 1 < times)
-                widget.fillPanelRect(x, y, std::min(w, 2), std::min(h, 2), 0xF800);
+                widget.framebuffer().fillPanelRect(x, y, std::min(w, 2), std::min(h, 2), 0xF800);
         }
         for (int r = 0; r < h; ++r)
             for (int c = 0; c < w; ++c) {
                 const bool on = (data[(r / 8) * w + c] >> (r % 8)) & 1;
-                paint(x + c, y + r, 1, 1, Panorin::convertColour(on ? c1 : c2, level));
+                paint(x + c, y + r, 1, 1, Framebuffer::convertColour(on ? c1 : c2, level));
             }
     }
     painter.end();

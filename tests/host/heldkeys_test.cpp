@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMetaObject>
 #include <QTimer>
 
 #include <memory>
@@ -12,8 +11,10 @@
 
 #include "app/amp.h"
 #include "core/platform.h"
+#include "hooks.h"
 #include "models/clock.h"
 #include "panel.h"
+#include "panel/panelclock.h"
 #include "panel/panorin.h"
 #include "screens/manager.h"
 #include "screens/menu/menu.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-qint64 now = 0;
-qint64 testClock() { return now; }
+int64_t now = 0;
+int64_t testClock() { return now; }
 
 // How the two events of one auto-repeat pair reach the window.
 enum class Pair {
@@ -40,12 +41,17 @@ protected:
         platformSeed(1);
         amp = std::make_unique<Amp>(SettingsStore::memory());
         amp->show();
-        display().setClock(testClock);
-        display().startController();
+        attachHost(amp->hostHooks());
+        clock().setTimeSource(testClock);
+        clock().startController();
     }
-    void TearDown() override { platformSetTime(-1); }
+    void TearDown() override
+    {
+        detachHost();
+        platformSetTime(-1);
+    }
 
-    Panorin& display() { return *amp->ui().panorin; }
+    PanelClock& clock() { return amp->ui().panorin->clock(); }
 
     // Lets ms milliseconds pass as the event loop would: the 1 ms timer while
     // it runs, a frame every 40 ms. Records every view a frame shows.
@@ -54,10 +60,10 @@ protected:
         for (int i = 0; i < ms; ++i) {
             ++now;
             platformSetTime(panel::FixedTime + now / 1000);
-            if (display().tickTimerObject()->isActive())
-                QMetaObject::invokeMethod(&display(), "ticksDue");
+            if (clock().tickTimerActive())
+                clock().tickTimerFired();
             if (now % 40 == 0) {
-                QMetaObject::invokeMethod(&display(), "frameDue");
+                clock().frameTimerFired();
                 views.insert(getView());
             }
         }

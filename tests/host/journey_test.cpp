@@ -1,9 +1,7 @@
 // A user's journeys through the real window, with virtual time.
 #include <gtest/gtest.h>
 
-
 #include "app/amp.h"
-#include "store/settingsstore.h"
 #include "core/commands.h"
 #include "core/input.h"
 #include "core/params.h"
@@ -16,22 +14,20 @@
 #include "panel/panorin.h"
 #include "screens/manager.h"
 #include "screens/menu/menu.h"
+#include "store/settingsstore.h"
 
 using namespace panel;
 
 namespace {
 
-QVariant stored(Panel& p, const char* key)
-{
-    return p.window().settingsStore()->value(QString::fromLatin1(key));
-}
+QVariant stored(Panel& p, const char* key) { return p.window().settingsStore()->value(QString::fromLatin1(key)); }
 
 TEST(Journey, FirstFrameEntersStandbyAtStandbyBrightness)
 {
     Panel p;
     p.frames(2);
     EXPECT_EQ(getView(), ViewMode::Standby);
-    EXPECT_EQ(p.display().brightness(), 3);
+    EXPECT_EQ(p.display().framebuffer().brightness(), 3);
     // Turning the dial, <<, >> and Back do nothing in stand-by.
     p.dial(1);
     p.shortPress(Prev);
@@ -45,7 +41,7 @@ TEST(Journey, StbyWakesWithThePowerSequenceAndSleepsAgain)
     p.frames(2);
     p.shortPress(Stby);
     EXPECT_EQ(getView(), ViewMode::Time);
-    EXPECT_EQ(p.display().brightness(), 32);
+    EXPECT_EQ(p.display().framebuffer().brightness(), 32);
     EXPECT_EQ(audioState().data.params[0].range, nullptr);  // not powered yet
     p.run(560);
     EXPECT_NE(audioState().data.params[0].range, nullptr);  // powered 500 ms after the wake
@@ -58,7 +54,7 @@ TEST(Journey, StbyWakesWithThePowerSequenceAndSleepsAgain)
     EXPECT_EQ(audioState().data.params[0].value, -11);
     p.shortPress(Stby);
     EXPECT_EQ(getView(), ViewMode::Standby);
-    EXPECT_EQ(p.display().brightness(), 3);
+    EXPECT_EQ(p.display().framebuffer().brightness(), 3);
     EXPECT_EQ(stored(p, "0020").toInt(), 65536 - 11);
     EXPECT_EQ(stored(p, "0039").toInt(), 9950);
 }

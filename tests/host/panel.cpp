@@ -1,24 +1,23 @@
 #include "panel.h"
 
-#include <QDial>
-#include <QMetaObject>
-
 #include "app/amp.h"
 #include "core/commands.h"
 #include "core/controller.h"
 #include "core/params.h"
-#include "core/platform.h"
-#include "core/remote.h"
+#include "hooks.h"
+#include "panel/panelclock.h"
+#include "panel/panelsize.h"
 #include "panel/panorin.h"
-#include "remote/remote.h"
+#include "panel/timing.h"
+#include "scenario/paneldriver.h"
 #include "store/settingsstore.h"
 
 namespace panel {
 
 void resetController()
 {
+    detachHost();
     controllerReset();
-    remoteAttach(nullptr);  // the host's receiver is the host's own
 }
 
 Panel::Panel(Settings settings, int64_t time, unsigned seed, bool keepStore) : startTime(time)
@@ -26,71 +25,60 @@ Panel::Panel(Settings settings, int64_t time, unsigned seed, bool keepStore) : s
     start(SettingsStore::desktop(), settings, seed, keepStore);
 }
 
-Panel::Panel(std::unique_ptr<SettingsStore> store) : startTime(FixedTime)
-{
-    start(std::move(store), {}, 1, true);
-}
+Panel::Panel(std::unique_ptr<SettingsStore> store) : startTime(FixedTime) { start(std::move(store), {}, 1, true); }
 
 Panel::Panel(QSize panelSize, int zoom, Settings settings, unsigned seed) : startTime(FixedTime)
 {
     start(SettingsStore::desktop(), settings, seed, false, panelSize, zoom);
 }
 
+Panel::Panel(KeepStations, const QString& stationFile) : startTime(FixedTime)
+{
+    start(SettingsStore::desktop(), {}, 1, false, QSize(), 0, stationFile);
+}
+
 void Panel::start(std::unique_ptr<SettingsStore> store, const Settings& settings, unsigned seed, bool keepStore,
-                  QSize panelSize, int zoom)
+                  QSize panelSize, int zoom, const QString& stationFile)
 {
     resetController();
-    platformSetTime(startTime);
-    platformSeed(seed);
     amp = std::make_unique<Amp>(std::move(store));
-    amp->setPanel(panelSize, zoom);
+    driver = std::make_unique<PanelDriver>(*amp, startTime, seed);
+    amp->setPanel(panelSize.isEmpty() ? defaultPanelSize().size() : panelSize, zoom ? zoom : Framebuffer::DefaultZoom);
+    if (!stationFile.isEmpty())
+        amp->keepStationsIn(stationFile);
     amp->show();
     if (!keepStore)
         amp->settingsStore()->clear();
     for (const auto& s : settings)
         paramWrite(s.first, static_cast<uint16_t>(s.second));
-    display().startController(false);
+    attachHost(amp->hostHooks());
+    driver->start();
 }
 
 Panel::~Panel()
 {
-    platformSetTime(-1);
+    driver.reset();
+    detachHost();
 }
 
-Panorin& Panel::display()
-{
-    return *displayWidget;
-}
+Panorin& Panel::display() { return *amp->ui().panorin; }
 
-void Panel::run(int ms)
-{
-    for (int i = 0; i < ms; ++i) {
-        display().systick();
-        ++elapsed;
-        if (elapsed % 40 == 0) {
-            platformSetTime(startTime + elapsed / 1000);
-            display().drawscreen();
-        }
-    }
-}
+PanelClock& Panel::clock() { return display().clock(); }
+
+int64_t Panel::elapsedMs() const { return driver->elapsedMs(); }
+
+void Panel::run(int ms) { driver->run(ms); }
 
 void Panel::hold(int button, int ms)
 {
-    const QByteArray pressed = QStringLiteral("on_btn%1_pressed").arg(button).toLatin1();
-    const QByteArray released = QStringLiteral("on_btn%1_released").arg(button).toLatin1();
-    QMetaObject::invokeMethod(amp.get(), pressed.constData());
+    driver->setButton(button, true);
     run(ms);
-    QMetaObject::invokeMethod(amp.get(), released.constData());
+    driver->setButton(button, false);
 }
 
 void Panel::dial(int direction)
 {
-    // One position forwards or backwards; backwards from 0 skips 99, which the
-    // window counts as a forward step.
-    QDial* d = amp->ui().dial;
-    const int max = d->maximum();
-    const int p = d->value();
-    d->setValue(direction > 0 ? (p + 1) % (max + 1) : (p == 0 ? max - 1 : p - 1));
+    driver->dialStep(direction);
     frames(2);
 }
 
@@ -102,9 +90,9 @@ void Panel::remoteKey(int index)
 
 void Panel::holdRemote(int index, int ms)
 {
-    amp->remote()->press(index);
+    driver->setRemoteKey(index, true);
     run(ms);
-    amp->remote()->release(index);
+    driver->setRemoteKey(index, false);
 }
 
 void Panel::wake()
@@ -113,9 +101,6 @@ void Panel::wake()
     run(1000);
 }
 
-QImage Panel::image() const
-{
-    return displayWidget->panelImage();
-}
+QImage Panel::image() const { return amp->ui().panorin->panelImage(); }
 
 }  // namespace panel

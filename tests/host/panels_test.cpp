@@ -25,7 +25,7 @@ Ink ink(const Panorin& display)
 {
     const QImage& fb = display.image();
     const int zoom = display.panelZoom();
-    const QRect panelArea(Panorin::Border, Panorin::Border, display.panelSize().width() * zoom,
+    const QRect panelArea(Framebuffer::Border, Framebuffer::Border, display.panelSize().width() * zoom,
                           display.panelSize().height() * zoom);
     Ink result;
     for (int y = 0; y < fb.height(); ++y)
@@ -35,7 +35,7 @@ Ink ink(const Panorin& display)
             if (!panelArea.contains(x, y))
                 result.borderBlack = false;
             else
-                result.bounds |= QRect((x - Panorin::Border) / zoom, (y - Panorin::Border) / zoom, 1, 1);
+                result.bounds |= QRect((x - Framebuffer::Border) / zoom, (y - Framebuffer::Border) / zoom, 1, 1);
         }
     return result;
 }
@@ -61,11 +61,11 @@ TEST_P(EveryPanel, StartsInTheWindowAndDrawsInsideItsPanel)
     auto check = [&](const char* screen) {
         const Ink drawn = ink(display);
         EXPECT_TRUE(drawn.borderBlack) << screen;
-        EXPECT_EQ(display.outsidePanelCount(), 0) << screen;
-        EXPECT_EQ(display.overflowCount(), 0) << screen;
+        EXPECT_EQ(display.framebuffer().outsidePanelCount(), 0) << screen;
+        EXPECT_EQ(display.framebuffer().overflowCount(), 0) << screen;
         // Laid out for this panel: across most of its width.
-        EXPECT_GT(drawn.bounds.width(), size.width * 3 / 4) << screen << " drawn within " << drawn.bounds.x() << ", "
-                                                            << drawn.bounds.width();
+        EXPECT_GT(drawn.bounds.width(), size.width * 3 / 4)
+            << screen << " drawn within " << drawn.bounds.x() << ", " << drawn.bounds.width();
     };
     p.frames(5);
     ASSERT_EQ(getView(), ViewMode::Standby);

@@ -11,18 +11,19 @@
 #include "app/amp.h"
 #include "core/input.h"
 #include "panel.h"
+#include "panel/panelclock.h"
 #include "panel/panorin.h"
 #include "screens/manager.h"
 #include "store/settingsstore.h"
 
 namespace {
 
-qint64 now = 0;
-qint64 testClock() { return now; }
+int64_t now = 0;
+int64_t testClock() { return now; }
 
 struct Pause : ::testing::Test {
     Amp* window = nullptr;
-    Panorin* display = nullptr;
+    PanelClock* clock = nullptr;
     std::unique_ptr<QSignalSpy> frames;
 
     void SetUp() override
@@ -32,10 +33,10 @@ struct Pause : ::testing::Test {
         window = new Amp;
         window->settingsStore()->clear();
         window->show();
-        display = window->ui().panorin;
-        display->setClock(testClock);
-        display->startController();
-        frames = std::make_unique<QSignalSpy>(display, &Panorin::frameDrawn);
+        clock = &window->ui().panorin->clock();
+        clock->setTimeSource(testClock);
+        clock->startController();
+        frames = std::make_unique<QSignalSpy>(clock, &PanelClock::frameDrawn);
     }
     void TearDown() override
     {
@@ -46,43 +47,43 @@ struct Pause : ::testing::Test {
     void frame(int ms = 40)
     {
         now += ms;
-        QMetaObject::invokeMethod(display, "frameDue");
+        clock->frameTimerFired();
     }
     void tick(int ms = 1)
     {
         now += ms;
-        QMetaObject::invokeMethod(display, "ticksDue");
+        clock->tickTimerFired();
     }
 };
 
 TEST_F(Pause, StopsTicksAndFramesStepsOneFrameAndResumesOwingNothing)
 {
     frame();
-    ASSERT_EQ(display->tickCount(), 40u);
+    ASSERT_EQ(clock->tickCount(), 40u);
     ASSERT_EQ(frames->count(), 1);
 
     now += 15;  // ticks owed at the pause are run then
-    display->pause();
-    EXPECT_EQ(display->tickCount(), 55u);
-    EXPECT_FALSE(display->frameTimerObject()->isActive());
-    EXPECT_FALSE(display->tickTimerObject()->isActive());
+    clock->pause();
+    EXPECT_EQ(clock->tickCount(), 55u);
+    EXPECT_FALSE(clock->frameTimerActive());
+    EXPECT_FALSE(clock->tickTimerActive());
     frame(5000);  // a late timeout changes nothing
     tick();
-    EXPECT_EQ(display->tickCount(), 55u);
+    EXPECT_EQ(clock->tickCount(), 55u);
     EXPECT_EQ(frames->count(), 1);
 
-    display->step();
-    EXPECT_EQ(display->tickCount(), 95u);
+    clock->step();
+    EXPECT_EQ(clock->tickCount(), 95u);
     EXPECT_EQ(frames->count(), 2);
-    EXPECT_TRUE(display->isPaused());
+    EXPECT_TRUE(clock->isPaused());
 
     now += 10000;
-    display->resume();
-    EXPECT_TRUE(display->frameTimerObject()->isActive());
+    clock->resume();
+    EXPECT_TRUE(clock->frameTimerActive());
     frame();
-    EXPECT_EQ(display->tickCount(), 135u);  // only the 40 ms since the resume
+    EXPECT_EQ(clock->tickCount(), 135u);  // only the 40 ms since the resume
     EXPECT_EQ(frames->count(), 3);
-    display->step();  // running: no step
+    clock->step();  // running: no step
     EXPECT_EQ(frames->count(), 3);
 }
 
@@ -97,22 +98,22 @@ TEST_F(Pause, AButtonHeldAcrossThePauseSettles)
     QTest::mousePress(window->ui().btn0, Qt::LeftButton);
     for (int ms = 0; ms < 100; ++ms)
         tick();
-    display->pause();
+    clock->pause();
     QTest::mousePress(window->ui().btn3, Qt::LeftButton);  // pressed and released within the pause: unseen
     QTest::mouseRelease(window->ui().btn3, Qt::LeftButton);
     QTest::mouseRelease(window->ui().btn0, Qt::LeftButton);
-    EXPECT_FALSE(display->tickTimerObject()->isActive());
+    EXPECT_FALSE(clock->tickTimerActive());
     EXPECT_NE(inputScanner()->lastButtons, 0);  // the scan still sees Stby held
-    display->step();
-    display->step();
-    display->step();
+    clock->step();
+    clock->step();
+    clock->step();
     EXPECT_EQ(getView(), ViewMode::Time);
     EXPECT_EQ(inputScanner()->lastButtons, 0);
 
-    display->resume();
-    EXPECT_TRUE(display->tickTimerObject()->isActive());
+    clock->resume();
+    EXPECT_TRUE(clock->tickTimerActive());
     tick();
-    EXPECT_FALSE(display->tickTimerObject()->isActive());
+    EXPECT_FALSE(clock->tickTimerActive());
     for (int i = 0; i < 30; ++i)
         frame();
     EXPECT_EQ(getView(), ViewMode::Tuner);  // the wake went on as usual

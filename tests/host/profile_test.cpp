@@ -24,9 +24,9 @@
 #include "models/tuner.h"
 #include "panel.h"
 #include "panel/panorin.h"
-#include "store/profile.h"
 #include "program.h"
 #include "screens/manager.h"
+#include "store/profile.h"
 #include "store/settingsstore.h"
 #include "store/stationfile.h"
 
@@ -99,9 +99,8 @@ TEST(StationMemoryFile, RoundTrip)
                                    {10000, QByteArray("\xff\xfe\xd0\xc3 x", 6)},
                                    {10500, "Last"}});
     ASSERT_TRUE(writeFile(path, kept));
-    StationFile file(path);
-    file.attach();
-    Panel p;
+    Panel p(Panel::StationsIn, path);
+    StationFile& file = *p.window().stationFile();
     EXPECT_EQ(memory(), kept);
     EXPECT_EQ(stationCount(), 4);
     EXPECT_FALSE(file.refused());
@@ -135,9 +134,7 @@ TEST(StationMemoryFile, AMissingFileIsWrittenAtTheFirstStore)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("new/folder/stations.bin");
-    StationFile file(path);
-    file.attach();
-    Panel p;
+    Panel p(Panel::StationsIn, path);
     p.frames(5);
     EXPECT_EQ(stationCount(), 23);  // the built-in list
     EXPECT_FALSE(QFile::exists(path));
@@ -168,10 +165,8 @@ TEST(StationMemoryFile, BadFilesAreRefusedAndLeftAsTheyAre)
         QTemporaryDir dir;
         const QString path = dir.filePath("stations.bin");
         ASSERT_TRUE(writeFile(path, c.bytes));
-        StationFile file(path);
-        file.attach();
-        Panel p;
-        file.reportTo(p.window().statusBar());
+        Panel p(Panel::StationsIn, path);
+        StationFile& file = *p.window().stationFile();
         EXPECT_TRUE(file.refused()) << c.what;
         EXPECT_EQ(stationCount(), 23) << c.what;
         EXPECT_TRUE(file.problem().contains(c.says)) << c.what << ": " << file.problem().toStdString();
@@ -187,9 +182,8 @@ TEST(StationMemoryFile, BadFilesAreRefusedAndLeftAsTheyAre)
     QTemporaryDir dir;
     const QString path = dir.filePath("stations.bin");
     writeFile(path, sortedWithJunkAfterTheEnd);  // what follows the list's end is never read
-    StationFile file(path);
-    file.attach();
-    Panel p;
+    Panel p(Panel::StationsIn, path);
+    StationFile& file = *p.window().stationFile();
     EXPECT_FALSE(file.refused());
     EXPECT_EQ(stationCount(), 1);
 }
@@ -221,10 +215,8 @@ TEST(StationMemoryFile, ASaveInterruptedHalfWayLeavesTheOldFile)
     const QString path = dir.filePath("stations.bin");
     const QByteArray old = block({{9000, "One"}, {9950, "Two"}});
     ASSERT_TRUE(writeFile(path, old));
-    StationFile file(path);
-    file.attach();
-    Panel p;
-    file.reportTo(p.window().statusBar());
+    Panel p(Panel::StationsIn, path);
+    StationFile& file = *p.window().stationFile();
     const QLabel* label = p.window().statusBar()->findChild<QLabel*>("stationsUnsaved");
     ASSERT_TRUE(label);
     EXPECT_TRUE(label->isHidden());

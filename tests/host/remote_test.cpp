@@ -23,6 +23,7 @@
 #include "models/audio.h"
 #include "models/clock.h"
 #include "panel.h"
+#include "panel/panelclock.h"
 #include "panel/panorin.h"
 #include "remote/remote.h"
 #include "remote/remotewindow.h"
@@ -123,7 +124,7 @@ TEST(RemoteReceiver, SendsAFrameEvery108MsFromThePressUntilTheRelease)
             EXPECT_EQ(frame.address, 0x01);
             EXPECT_EQ(frame.command, 0x12);
         }
-        p.display().systick();
+        p.clock().tick();
     }
     EXPECT_EQ(ready, (std::vector<int>{0, 108, 216, 324, 432}));
     // The menu's read sees the last code without taking a frame.

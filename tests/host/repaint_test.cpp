@@ -12,9 +12,9 @@
 #include <random>
 
 #include "app/amp.h"
-#include "panel/dirtyregion.h"
 #include "models/spectrum.h"
 #include "panel.h"
+#include "panel/dirtyregion.h"
 #include "panel/panorin.h"
 #include "screens/manager.h"
 
@@ -25,9 +25,24 @@ constexpr int Band = DirtyRegion::BandHeight;
 
 bool sameRegion(const QRegion& a, const QRegion& b) { return (a ^ b).isEmpty(); }
 
+// The repaint account in Qt's terms, as the widget hands it to Qt.
+struct Dirty : DirtyRegion {
+    void reset(QSize size) { DirtyRegion::reset(size.width(), size.height()); }
+    void add(const QRect& r) { DirtyRegion::add({r.x(), r.y(), r.width(), r.height()}); }
+    QRegion take()
+    {
+        std::vector<QRect> rects;
+        for (const PixelRect& r : DirtyRegion::take())
+            rects.emplace_back(r.x, r.y, r.width, r.height);
+        QRegion region;
+        region.setRects(rects.data(), int(rects.size()));
+        return region;
+    }
+};
+
 TEST(DirtyRegion, MarksTheTilesOfEachChangeAndJoinsCloseOnes)
 {
-    DirtyRegion d;
+    Dirty d;
     d.reset(QSize(980, 660));
     EXPECT_TRUE(d.isEmpty());
     d.add(QRect(Tile + 3, 3, 2, 2));                            // one tile of band 0
@@ -50,7 +65,7 @@ TEST(DirtyRegion, MarksTheTilesOfEachChangeAndJoinsCloseOnes)
 
 TEST(DirtyRegion, ClipsToTheFramebufferItsLastTileAndItsLastBand)
 {
-    DirtyRegion d;
+    Dirty d;
     d.reset(QSize(Tile + 10, Band + 4));  // the last tile 10 wide, the last band 4 high
     d.add(QRect(-10, -10, 5, 5));         // wholly outside
     d.add(QRect(Tile + 20, Band + 10, 4, 4));
@@ -71,7 +86,7 @@ TEST(DirtyRegion, RandomRectanglesAreCoveredByTheirTilesOnly)
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (const QSize size : {QSize(980, 660), QSize(64 * Tile * 2 + 50, 300)}) {
         const QRect bounds(QPoint(0, 0), size);
-        DirtyRegion d;
+        Dirty d;
         d.reset(size);
         for (int round = 0; round < 200; ++round) {
             QRegion added;

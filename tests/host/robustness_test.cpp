@@ -11,7 +11,6 @@
 #include <string>
 
 #include "app/amp.h"
-#include "store/settingsstore.h"
 #include "core/commands.h"
 #include "core/input.h"
 #include "core/params.h"
@@ -22,6 +21,7 @@
 #include "remote/remote.h"
 #include "screens/manager.h"
 #include "screens/menu/menu.h"
+#include "store/settingsstore.h"
 
 using namespace panel;
 
@@ -38,12 +38,13 @@ namespace {
     for (int i = 0; i < 2; ++i)
         if (s.brightness[i] < 1 || s.brightness[i] > 32)
             return ::testing::AssertionFailure() << "brightness " << i << " = " << int(s.brightness[i]);
-    if (p.display().brightness() < 1 || p.display().brightness() > 32)
-        return ::testing::AssertionFailure() << "display brightness " << int(p.display().brightness());
-    if (p.display().overflowCount() != 0)
-        return ::testing::AssertionFailure() << p.display().overflowCount() << " draws past the border";
-    if (p.display().outsidePanelCount() != 0)
-        return ::testing::AssertionFailure() << p.display().outsidePanelCount() << " draws past the panel";
+    if (p.display().framebuffer().brightness() < 1 || p.display().framebuffer().brightness() > 32)
+        return ::testing::AssertionFailure() << "display brightness " << int(p.display().framebuffer().brightness());
+    if (p.display().framebuffer().overflowCount() != 0)
+        return ::testing::AssertionFailure() << p.display().framebuffer().overflowCount() << " draws past the border";
+    if (p.display().framebuffer().outsidePanelCount() != 0)
+        return ::testing::AssertionFailure()
+               << p.display().framebuffer().outsidePanelCount() << " draws past the panel";
     const AudioData& a = audioState().data;
     for (int i = 0; i < 10; ++i) {
         const ParamRange* r = a.params[i].range;
@@ -88,11 +89,7 @@ void press(Panel& p, uint8_t mask, bool down)
 {
     for (int n = 0; n < 6; ++n)
         if (mask & (1 << n))
-            QMetaObject::invokeMethod(&p.window(), QStringLiteral("on_btn%1_%2")
-                                                        .arg(n)
-                                                        .arg(down ? "pressed" : "released")
-                                                        .toLatin1()
-                                                        .constData());
+            p.window().setButton(n, down);
 }
 
 struct Walk {
@@ -255,17 +252,17 @@ INSTANTIATE_TEST_SUITE_P(Values, HostileSettings, ::testing::Range(0, 7));
 // A damaged value in one setting loses no other.
 TEST(HostileSetting, OtherSettingsSurvive)
 {
-    const uint16_t indices[] = {ParamId::AudioProc, ParamId::AudioInput, ParamId::InputKind0,
-                                ParamId::TunerChip, ParamId::TunerMode,  ParamId::TunerStep,
-                                ParamId::SpectrumMode, ParamId::Language, ParamId::EncoderResolution,
+    const uint16_t indices[] = {ParamId::AudioProc,     ParamId::AudioInput, ParamId::InputKind0,
+                                ParamId::TunerChip,     ParamId::TunerMode,  ParamId::TunerStep,
+                                ParamId::SpectrumMode,  ParamId::Language,   ParamId::EncoderResolution,
                                 ParamId::BrightnessWork};
     for (uint16_t bad : indices) {
         Panel p;
         SettingsStore& s = *p.window().settingsStore();
         s.clear();
         const std::vector<std::pair<uint16_t, int>> good = {
-            {ParamId::Volume, 65536 - 30}, {ParamId::Bass, 2}, {ParamId::TunerFreq, 10120},
-            {ParamId::InputGain0 + 2, 4},  {ParamId::TunerRds, 0}, {ParamId::BrightnessStandby, 7},
+            {ParamId::Volume, 65536 - 30},      {ParamId::Bass, 2},           {ParamId::TunerFreq, 10120},
+            {ParamId::InputGain0 + 2, 4},       {ParamId::TunerRds, 0},       {ParamId::BrightnessStandby, 7},
             {ParamId::RemoteCode0 + 3, 0x1234}, {ParamId::InputKind0 + 5, 9},
         };
         for (const auto& g : good)

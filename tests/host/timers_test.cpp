@@ -9,6 +9,7 @@
 #include "app/amp.h"
 #include "core/input.h"
 #include "panel.h"
+#include "panel/panelclock.h"
 #include "panel/panorin.h"
 #include "screens/manager.h"
 #include "store/settingsstore.h"
@@ -21,20 +22,20 @@ TEST(Timers, TicksFollowTheHostClockAndButtonsScanAtOneMillisecond)
     Amp window;
     window.settingsStore()->clear();
     window.show();
-    Panorin& display = *window.ui().panorin;
-    display.startController();
-    EXPECT_TRUE(display.frameTimerObject()->isActive());
-    EXPECT_FALSE(display.tickTimerObject()->isActive());  // nothing held: no 1 ms wake-ups
+    PanelClock& clock = window.ui().panorin->clock();
+    clock.startController();
+    EXPECT_TRUE(clock.frameTimerActive());
+    EXPECT_FALSE(clock.tickTimerActive());  // nothing held: no 1 ms wake-ups
     QTest::qWait(200);
     EXPECT_EQ(getView(), ViewMode::Standby);
 
     QTest::mousePress(window.ui().btn0, Qt::LeftButton);
-    EXPECT_TRUE(display.tickTimerObject()->isActive());
+    EXPECT_TRUE(clock.tickTimerActive());
     QTest::qWait(150);
     QTest::mouseRelease(window.ui().btn0, Qt::LeftButton);
     QTest::qWait(300);
     EXPECT_EQ(getView(), ViewMode::Time);  // a short press of Stby woke the panel
-    EXPECT_FALSE(display.tickTimerObject()->isActive());
+    EXPECT_FALSE(clock.tickTimerActive());
     // 800 ms after the wake the time view gives way to the default view: the
     // countdown ran without the 1 ms timer.
     QTest::qWait(1200);

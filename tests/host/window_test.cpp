@@ -136,17 +136,16 @@ TEST_F(WindowTest, DialStepRule)
     struct Case {
         int from, to, step;
     } cases[] = {
-        {0, 1, 1}, {0, 48, 1}, {0, 49, 49}, {0, 50, -1}, {10, 9, -1}, {60, 11, -1},
-        {99, 0, 1}, {0, 99, 1}, {20, 20, 1},
+        {0, 1, 1}, {0, 48, 1}, {0, 49, 49}, {0, 50, -1}, {10, 9, -1}, {60, 11, -1}, {99, 0, 1}, {0, 99, 1}, {20, 20, 1},
     };
     for (const Case& c : cases) {
         dial->blockSignals(true);
         dial->setValue(c.from);
         dial->blockSignals(false);
         // Re-sync the window's idea of the position.
-        QMetaObject::invokeMethod(&window, "on_dial_sliderMoved", Q_ARG(int, c.from));
+        emit dial->sliderMoved(c.from);
         take();
-        QMetaObject::invokeMethod(&window, "on_dial_valueChanged", Q_ARG(int, c.to));
+        emit dial->valueChanged(c.to);
         PendingCommand p = take();
         EXPECT_EQ(p.kind, static_cast<uint8_t>(CommandKind::Step)) << c.from << "->" << c.to;
         EXPECT_EQ(p.value, c.step) << c.from << "->" << c.to;

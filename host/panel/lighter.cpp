@@ -1,8 +1,11 @@
-#include "app/qtcompat.h"
+// QColor::lighter without Qt (see the header).
+#include "panel/lighter.h"
 
 #include <algorithm>
 
 namespace {
+
+uint32_t opaque(int r, int g, int b) { return 0xff000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 
 constexpr int Max16 = 65535;
 constexpr int NoHue = 65535;
@@ -47,11 +50,11 @@ Hsv toHsv(int r16, int g16, int b16)
     return hsv;
 }
 
-QRgb toRgb(const Hsv& c)
+uint32_t toRgb(const Hsv& c)
 {
     if (c.saturation == 0 || c.hue == NoHue) {
         const int v = to8(int(c.value));
-        return qRgb(v, v, v);
+        return opaque(v, v, v);
     }
     const double h = c.hue == 36000 ? 0 : c.hue / 6000.0;
     const double s = c.saturation / double(Max16);
@@ -70,17 +73,17 @@ QRgb toRgb(const Hsv& c)
     case 5: r = v, g = p, b = q; break;
     default: break;
     }
-    return qRgb(to8(roundHalfUp(r * Max16)), to8(roundHalfUp(g * Max16)), to8(roundHalfUp(b * Max16)));
+    return opaque(to8(roundHalfUp(r * Max16)), to8(roundHalfUp(g * Max16)), to8(roundHalfUp(b * Max16)));
 }
 
 }  // namespace
 
-QRgb lighterRgb(QRgb rgb, int factor)
+uint32_t lighterRgb(uint32_t rgb, int factor)
 {
     rgb |= 0xff000000u;
     if (factor <= 0)
         return rgb;
-    Hsv hsv = toHsv(qRed(rgb) * 0x101, qGreen(rgb) * 0x101, qBlue(rgb) * 0x101);
+    Hsv hsv = toHsv(int((rgb >> 16) & 0xff) * 0x101, int((rgb >> 8) & 0xff) * 0x101, int(rgb & 0xff) * 0x101);
     if (factor < 100) {
         hsv.value = hsv.value * 100 / unsigned(10000 / factor);
     } else {

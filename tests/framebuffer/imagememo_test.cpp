@@ -18,14 +18,14 @@ const uint8_t glyphs[5][Cell] = {
     {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4},
 };
 
-ImageMemo::Image image(int x, int y, int glyph = 0, QRgb set = 0xffffffff, QRgb clear = 0xff000000)
+ImageMemo::Image image(int x, int y, int glyph = 0, uint32_t set = 0xffffffff, uint32_t clear = 0xff000000)
 {
-    return {QRect(x, y, 2 * Cell, Cell), glyphs[glyph], sizeof glyphs[glyph], set, clear};
+    return {PixelRect{x, y, 2 * Cell, Cell}, glyphs[glyph], sizeof glyphs[glyph], set, clear};
 }
 
 struct ImageMemoTest : ::testing::Test {
     ImageMemo memo;
-    void SetUp() override { memo.reset(QSize(980, 660)); }
+    void SetUp() override { memo.reset(980, 660); }
 };
 
 TEST_F(ImageMemoTest, ShowsAnImageUntilPixelsUnderItChange)
@@ -35,11 +35,11 @@ TEST_F(ImageMemoTest, ShowsAnImageUntilPixelsUnderItChange)
     memo.drawn(a);
     EXPECT_TRUE(memo.shows(a));
 
-    memo.changed(QRect(0, 0, 4 * Cell, 4 * Cell));  // the cells beside it
-    memo.changed(QRect(6 * Cell, 4 * Cell, 5, 5));
+    memo.changed(PixelRect{0, 0, 4 * Cell, 4 * Cell});  // the cells beside it
+    memo.changed(PixelRect{6 * Cell, 4 * Cell, 5, 5});
     EXPECT_TRUE(memo.shows(a));
 
-    memo.changed(QRect(6 * Cell - 1, 5 * Cell - 1, 1, 1));  // its last pixel
+    memo.changed(PixelRect{6 * Cell - 1, 5 * Cell - 1, 1, 1});  // its last pixel
     EXPECT_FALSE(memo.shows(a));
     memo.drawn(a);
     EXPECT_TRUE(memo.shows(a));
@@ -53,9 +53,9 @@ TEST_F(ImageMemoTest, AChangeLongAgoStillCounts)
         const ImageMemo::Image a = image(8 * Cell, 8 * Cell);
         memo.drawn(a);
         if (under)
-            memo.changed(QRect(9 * Cell + 3, 8 * Cell + 2, 1, 1));
+            memo.changed(PixelRect{9 * Cell + 3, 8 * Cell + 2, 1, 1});
         for (int i = 0; i < 100; ++i)
-            memo.changed(QRect(i % 4 * Cell, 0, 3, 3));
+            memo.changed(PixelRect{i % 4 * Cell, 0, 3, 3});
         EXPECT_EQ(memo.shows(a), !under) << "under: " << under;
     }
 }
@@ -68,7 +68,7 @@ TEST_F(ImageMemoTest, AnotherImageColourOrPlaceIsNotShown)
         image(2, 0),    image(0, Cell),
     };
     for (const ImageMemo::Image& other : others)
-        EXPECT_FALSE(memo.shows(other)) << other.target.x() << "," << other.target.y();
+        EXPECT_FALSE(memo.shows(other)) << other.target.x << "," << other.target.y;
     EXPECT_TRUE(memo.shows(image(0, 0)));
 }
 
@@ -78,7 +78,7 @@ TEST_F(ImageMemoTest, BitsAreCopiedWhenDrawn)
 {
     uint8_t buffer[Cell];
     std::copy(std::begin(glyphs[3]), std::end(glyphs[3]), buffer);
-    const ImageMemo::Image drawn = {QRect(0, 0, 2 * Cell, Cell), buffer, sizeof buffer, 0xffffffff, 0xff000000};
+    const ImageMemo::Image drawn = {PixelRect{0, 0, 2 * Cell, Cell}, buffer, sizeof buffer, 0xffffffff, 0xff000000};
     memo.drawn(drawn);
     buffer[Cell - 1] ^= 1;
     EXPECT_FALSE(memo.shows(drawn));
@@ -91,7 +91,7 @@ TEST_F(ImageMemoTest, OnlyTheImageDrawnLastAtAPlaceShows)
 {
     for (int frame = 0; frame < 4; ++frame) {
         const int glyph = frame % 2 ? 3 : 4;
-        memo.changed(QRect(0, 0, 2 * Cell, Cell));
+        memo.changed(PixelRect{0, 0, 2 * Cell, Cell});
         memo.drawn(image(0, 0, glyph));
         EXPECT_TRUE(memo.shows(image(0, 0, glyph)));
         EXPECT_FALSE(memo.shows(image(0, 0, 7 - glyph)));
@@ -117,13 +117,13 @@ TEST_F(ImageMemoTest, RemembersHundredsOfImages)
 
 TEST_F(ImageMemoTest, ImagesOutsideTheFramebufferAndResizesAreForgotten)
 {
-    const ImageMemo::Image outside = {QRect(970, 650, 20, 20), glyphs[0], sizeof glyphs[0], 0, 0};
+    const ImageMemo::Image outside = {PixelRect{970, 650, 20, 20}, glyphs[0], sizeof glyphs[0], 0, 0};
     memo.drawn(outside);
     EXPECT_FALSE(memo.shows(outside));
-    memo.changed(QRect(-50, -50, 10, 10));  // ignored
+    memo.changed(PixelRect{-50, -50, 10, 10});  // ignored
 
     memo.drawn(image(0, 0));
-    memo.reset(QSize(980, 660));
+    memo.reset(980, 660);
     EXPECT_FALSE(memo.shows(image(0, 0)));
 }
 

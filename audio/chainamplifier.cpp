@@ -1,0 +1,42 @@
+// The amplifier: the virtual device's monitor, the chain, the default output.
+#include "audio/chainamplifier.h"
+
+#include <algorithm>
+
+namespace chain {
+
+namespace {
+
+// The capture hands over 5 ms at a time; the output asks for about 7.5 ms.
+// More than 40 ms waiting means the two clocks drifted: skip ahead.
+constexpr size_t QueueFrames = SampleRate;
+constexpr size_t MaxDelayFrames = SampleRate * 40 / 1000;
+
+}  // namespace
+
+Amplifier::Amplifier(int outputChannels, bool play)
+    : queue(QueueFrames, MaxDelayFrames), capture(queue, VirtualSink::Monitor), processor(outputChannels)
+{
+    if (play) {
+        output = std::make_unique<ServerOutput>(static_cast<Renderer&>(*this), processor.outputChannels());
+    }
+}
+
+Amplifier::~Amplifier() { output.reset(); }
+
+void Amplifier::render(float* out, int frames)
+{
+    Settings s;
+    if (mailbox.take(s)) {
+        processor.set(s);
+    }
+    while (frames > 0) {
+        const int n = std::min(frames, Chunk);
+        queue.pop(input, static_cast<size_t>(n));
+        processor.process(input, out, n);
+        out += static_cast<size_t>(n) * processor.outputChannels();
+        frames -= n;
+    }
+}
+
+}  // namespace chain

@@ -1,0 +1,352 @@
+// The connection that comes back by itself, the virtual output device and
+// the output stream.
+#include "audio/chainserver.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <cassert>
+
+#include "audio/chainqueue.h"
+
+namespace chain {
+
+namespace {
+
+constexpr int SampleRate = 48000;
+constexpr pa_usec_t RetryUsec = 1000000;
+
+}  // namespace
+
+ServerLink::ServerLink() = default;
+
+ServerLink::~ServerLink() { assert(loop == nullptr && "a subclass must call stop() in its destructor"); }
+
+void ServerLink::start()
+{
+    loop = pa_threaded_mainloop_new();
+    pa_threaded_mainloop_lock(loop);
+    connect();
+    pa_threaded_mainloop_unlock(loop);
+    pa_threaded_mainloop_start(loop);
+}
+
+void ServerLink::stop()
+{
+    if (loop == nullptr) {
+        return;
+    }
+    pa_threaded_mainloop_lock(loop);
+    if (context != nullptr) {
+        if (pa_context_get_state(context) == PA_CONTEXT_READY) {
+            leaving(context);
+        }
+    }
+    // The server may have gone while leaving() waited.
+    if (context != nullptr) {
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        lost();
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+        context = nullptr;
+    }
+    for (pa_time_event** e : {&retryEvent, &againEvent}) {
+        if (*e != nullptr) {
+            pa_threaded_mainloop_get_api(loop)->time_free(*e);
+            *e = nullptr;
+        }
+    }
+    pa_threaded_mainloop_unlock(loop);
+    pa_threaded_mainloop_stop(loop);
+    pa_threaded_mainloop_free(loop);
+    loop = nullptr;
+    linkState = LinkState::Waiting;
+}
+
+void ServerLink::connect()
+{
+    pa_context* c = pa_context_new(pa_threaded_mainloop_get_api(loop), "Panorin");
+    context = c;
+    pa_context_set_state_callback(c, &ServerLink::contextState, this);
+    // A failure may already have reached contextState(), which then let the context go.
+    if (pa_context_connect(c, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 && context == c) {
+        pa_context_set_state_callback(c, nullptr, nullptr);
+        pa_context_unref(c);
+        context = nullptr;
+        scheduleRetry();
+    }
+}
+
+void ServerLink::scheduleRetry()
+{
+    timeval when;
+    pa_timeval_add(pa_gettimeofday(&when), RetryUsec);
+    retryEvent = pa_threaded_mainloop_get_api(loop)->time_new(pa_threaded_mainloop_get_api(loop), &when,
+                                                              &ServerLink::retry, this);
+}
+
+void ServerLink::retry(pa_mainloop_api* api, pa_time_event* e, const timeval*, void* self)
+{
+    auto* link = static_cast<ServerLink*>(self);
+    api->time_free(e);
+    link->retryEvent = nullptr;
+    link->connect();
+}
+
+void ServerLink::again()
+{
+    lost();
+    if (againEvent != nullptr) {
+        return;
+    }
+    timeval when;
+    pa_timeval_add(pa_gettimeofday(&when), RetryUsec);
+    againEvent = pa_threaded_mainloop_get_api(loop)->time_new(pa_threaded_mainloop_get_api(loop), &when,
+                                                              &ServerLink::retryStreams, this);
+}
+
+void ServerLink::retryStreams(pa_mainloop_api* api, pa_time_event* e, const timeval*, void* self)
+{
+    auto* link = static_cast<ServerLink*>(self);
+    api->time_free(e);
+    link->againEvent = nullptr;
+    if (link->context != nullptr && pa_context_get_state(link->context) == PA_CONTEXT_READY) {
+        link->ready(link->context);
+    }
+}
+
+void ServerLink::streamState(pa_stream* s, void* self)
+{
+    if (pa_stream_get_state(s) == PA_STREAM_FAILED) {
+        static_cast<ServerLink*>(self)->again();
+    }
+}
+
+void ServerLink::contextState(pa_context* c, void* self)
+{
+    auto* link = static_cast<ServerLink*>(self);
+    switch (pa_context_get_state(c)) {
+    case PA_CONTEXT_READY:
+        link->linkState = LinkState::Live;
+        link->ready(c);
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        // libpulse holds a reference while it calls us, so the context may go here.
+        link->linkState = LinkState::Waiting;
+        link->lost();
+        pa_context_set_state_callback(c, nullptr, nullptr);
+        pa_context_unref(c);
+        link->context = nullptr;
+        link->scheduleRetry();
+        break;
+    default:
+        break;
+    }
+}
+
+VirtualSink::VirtualSink() : module(PA_INVALID_INDEX) { start(); }
+
+VirtualSink::~VirtualSink() { stop(); }
+
+void VirtualSink::ready(pa_context* context)
+{
+    pa_operation_unref(pa_context_get_sink_info_by_name(context, Name, &VirtualSink::found, this));
+}
+
+void VirtualSink::found(pa_context* c, const pa_sink_info* info, int eol, void* self)
+{
+    auto* sink = static_cast<VirtualSink*>(self);
+    if (info != nullptr) {
+        // Another copy of the program made it: use it, leave it to that copy.
+        sink->exists = true;
+        return;
+    }
+    if (sink->exists) {
+        return;
+    }
+    (void)eol;  // end of the list, or no such device: make it
+    pa_operation_unref(pa_context_load_module(c, "module-null-sink",
+                                              "sink_name=sonorel_amplifier rate=48000 channels=2 "
+                                              "sink_properties='device.description=\"Sonorel amplifier\"'",
+                                              &VirtualSink::loaded, sink));
+}
+
+void VirtualSink::loaded(pa_context*, uint32_t index, void* self)
+{
+    auto* sink = static_cast<VirtualSink*>(self);
+    if (index != PA_INVALID_INDEX) {
+        sink->module = index;
+        sink->exists = true;
+    }
+}
+
+void VirtualSink::lost()
+{
+    module = PA_INVALID_INDEX;
+    exists = false;
+}
+
+void VirtualSink::leaving(pa_context* context)
+{
+    if (module == PA_INVALID_INDEX) {
+        return;
+    }
+    pa_operation* op = pa_context_unload_module(context, module, &VirtualSink::unloaded, this);
+    while (op != nullptr && pa_operation_get_state(op) == PA_OPERATION_RUNNING &&
+           pa_context_get_state(context) == PA_CONTEXT_READY) {
+        pa_threaded_mainloop_wait(loop);
+    }
+    if (op != nullptr) {
+        pa_operation_unref(op);
+    }
+    module = PA_INVALID_INDEX;
+    exists = false;
+}
+
+void VirtualSink::unloaded(pa_context*, int, void* self)
+{
+    pa_threaded_mainloop_signal(static_cast<VirtualSink*>(self)->loop, 0);
+}
+
+ServerOutput::ServerOutput(Renderer& renderer, int channels, std::string device)
+    : renderer(renderer), channels(channels == 6 ? 6 : 2), device(std::move(device))
+{
+    start();
+}
+
+ServerOutput::~ServerOutput() { stop(); }
+
+void ServerOutput::ready(pa_context* context)
+{
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, SampleRate, static_cast<uint8_t>(channels)};
+    pa_channel_map map;
+    // WAVEEX order for six channels: front left, front right, centre, LFE, rear left, rear right.
+    pa_channel_map_init_auto(&map, static_cast<unsigned>(channels), PA_CHANNEL_MAP_WAVEEX);
+    stream = pa_stream_new(context, "Sonorel amplifier", &spec, &map);
+    if (stream == nullptr) {
+        return;
+    }
+    pa_stream_set_state_callback(stream, &ServerLink::streamState, this);
+    pa_stream_set_write_callback(stream, &ServerOutput::writable, this);
+    pa_stream_set_underflow_callback(stream, &ServerOutput::underflow, this);
+    pa_buffer_attr attr;
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(LatencyMs * 1000, &spec));
+    attr.prebuf = static_cast<uint32_t>(-1);
+    attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(LatencyMs * 1000 / 4, &spec));
+    attr.fragsize = static_cast<uint32_t>(-1);
+    if (pa_stream_connect_playback(stream, device.empty() ? nullptr : device.c_str(), &attr, PA_STREAM_ADJUST_LATENCY,
+                                   nullptr, nullptr) < 0) {
+        again();
+    }
+}
+
+void ServerOutput::lost()
+{
+    if (stream != nullptr) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_set_write_callback(stream, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream, nullptr, nullptr);
+        pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+        stream = nullptr;
+    }
+}
+
+void ServerOutput::writable(pa_stream* s, size_t bytes, void* self)
+{
+    auto* output = static_cast<ServerOutput*>(self);
+    const size_t frameBytes = sizeof(float) * static_cast<size_t>(output->channels);
+    while (bytes >= frameBytes) {
+        // The server's own memory block: nothing is allocated here.
+        void* data = nullptr;
+        size_t size = bytes;
+        if (pa_stream_begin_write(s, &data, &size) < 0 || data == nullptr || size < frameBytes) {
+            return;
+        }
+        const int frames = static_cast<int>(size / frameBytes);
+        output->renderer.render(static_cast<float*>(data), frames);
+        pa_stream_write(s, data, static_cast<size_t>(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+        output->played.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
+        bytes -= static_cast<size_t>(frames) * frameBytes;
+    }
+}
+
+void ServerOutput::underflow(pa_stream*, void* self)
+{
+    static_cast<ServerOutput*>(self)->underrunCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace chain
+
+namespace chain {
+
+ServerCapture::ServerCapture(FrameQueue& queue, std::string device) : queue(queue), device(std::move(device))
+{
+    start();
+}
+
+ServerCapture::~ServerCapture() { stop(); }
+
+void ServerCapture::ready(pa_context* context)
+{
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, SampleRate, 2};
+    pa_channel_map map;
+    pa_channel_map_init_stereo(&map);
+    stream = pa_stream_new(context, "Sonorel amplifier input", &spec, &map);
+    if (stream == nullptr) {
+        return;
+    }
+    pa_stream_set_state_callback(stream, &ServerLink::streamState, this);
+    pa_stream_set_read_callback(stream, &ServerCapture::readable, this);
+    pa_stream_set_overflow_callback(stream, &ServerCapture::overflow, this);
+    pa_buffer_attr attr;
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(5000, &spec));
+    attr.tlength = attr.prebuf = attr.minreq = static_cast<uint32_t>(-1);
+    if (pa_stream_connect_record(stream, device.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) < 0) {
+        again();
+    }
+}
+
+void ServerCapture::lost()
+{
+    if (stream != nullptr) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_set_read_callback(stream, nullptr, nullptr);
+        pa_stream_set_overflow_callback(stream, nullptr, nullptr);
+        pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+        stream = nullptr;
+    }
+}
+
+void ServerCapture::readable(pa_stream* s, size_t, void* self)
+{
+    auto* capture = static_cast<ServerCapture*>(self);
+    const void* data = nullptr;
+    size_t bytes = 0;
+    while (pa_stream_readable_size(s) > 0 && pa_stream_peek(s, &data, &bytes) == 0 && bytes > 0) {
+        const size_t frames = bytes / (2 * sizeof(float));
+        if (data != nullptr) {
+            capture->queue.push(static_cast<const float*>(data), frames);
+        } else {
+            // A hole in the recording: silence of its length.
+            static const float silence[2 * 256] = {};
+            for (size_t left = frames; left > 0;) {
+                const size_t n = std::min<size_t>(left, 256);
+                capture->queue.push(silence, n);
+                left -= n;
+            }
+        }
+        pa_stream_drop(s);
+    }
+}
+
+void ServerCapture::overflow(pa_stream*, void* self)
+{
+    static_cast<ServerCapture*>(self)->overflowCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace chain
