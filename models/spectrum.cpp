@@ -10,6 +10,7 @@ namespace {
 
 SpectrumData data;
 BandState bands[2];
+const SpectrumSource* source = nullptr;
 
 uint16_t colour(uint8_t index) { return gfxContext()->colors->color[index]; }
 
@@ -77,8 +78,12 @@ void spectrumReset()
 
 void spectrumInit() { data.mode = static_cast<int16_t>(paramRead(ParamId::SpectrumMode)); }
 
+void spectrumAttachSource(const SpectrumSource* s) { source = s; }
+
 void spectrumFeed()
 {
+    if (source && source->read && source->read(source->context, data.levels))
+        return;
     for (int i = 0; i < SpectrumBands; ++i) {
         for (auto& channel : data.levels) {
             const unsigned a = static_cast<unsigned>(platformRand()) & 0xFF;

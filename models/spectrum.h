@@ -26,11 +26,25 @@ struct BandState {
     uint8_t prev[SpectrumBands];
 };
 
+// Where the feed takes its levels: a host's sound analyser. read fills both channels'
+// levels (0..255, channel 0 the left, band 0 the lowest) from the most recent sound and
+// answers false when it has none, so the feed makes its pseudo-random levels instead.
+// Called from the frame; it must not block or allocate.
+struct SpectrumSource {
+    bool (*read)(void* context, uint8_t levels[2][SpectrumBands]);
+    void* context;
+};
+
+// Attaches a source; null detaches (the pseudo-random levels).
+void spectrumAttachSource(const SpectrumSource* source);
+
 SpectrumData& spectrumData();
 const BandState& bandState(uint8_t channel);
 // Power-on state: levels, bands and flags zero.
 void spectrumReset();
 void spectrumInit();
+// Refills the levels from the attached source, or from platformRand when there is none
+// or it has nothing.
 void spectrumFeed();
 void spectrumUpdate(uint8_t channel, uint16_t scale);
 void spectrumDrawColumn(bool full, int16_t x, int16_t y, int16_t width, int16_t H, int16_t show, int16_t prev,

@@ -6,6 +6,7 @@
 #include "core/platform.h"
 #include "core/remote.h"
 #include "gfx/data/geometry.h"
+#include "models/spectrum.h"
 
 namespace fake {
 namespace {
@@ -63,6 +64,7 @@ void resetAll()
     recording = true;
     controllerReset();
     remoteAttach(nullptr);
+    spectrumAttachSource(nullptr);
     platformSetTime(-1);
     platformSeed(1);
     platformSetClockKeeper(nullptr);

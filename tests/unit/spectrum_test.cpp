@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -77,6 +78,56 @@ TEST_F(Spectrum, FeedTakesTwoRandomLowBytesPerLevelChannelZeroFirst)
         }
 }
 
+namespace {
+
+// A sound source double: a ramp per channel, or nothing when it is not live.
+struct RampSource {
+    bool live = true;
+    int reads = 0;
+    static bool read(void* context, uint8_t levels[2][SpectrumBands])
+    {
+        auto* self = static_cast<RampSource*>(context);
+        ++self->reads;
+        if (!self->live)
+            return false;
+        for (int i = 0; i < SpectrumBands; ++i) {
+            levels[0][i] = static_cast<uint8_t>(i);
+            levels[1][i] = static_cast<uint8_t>(255 - i);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(Spectrum, FeedTakesTheAttachedSourcesLevelsAndFallsBackToRandomWhenItHasNone)
+{
+    RampSource ramp;
+    const SpectrumSource source{&RampSource::read, &ramp};
+    spectrumAttachSource(&source);
+    platformSeed(77);
+    spectrumFeed();
+    EXPECT_EQ(ramp.reads, 1);
+    for (int i = 0; i < SpectrumBands; ++i) {
+        ASSERT_EQ(d().levels[0][i], i);
+        ASSERT_EQ(d().levels[1][i], 255 - i);
+    }
+    EXPECT_EQ(platformRand(), (srand(77), rand())) << "a live source leaves the generator alone";
+
+    // Not live: the pseudo-random levels, exactly as with no source at all.
+    uint8_t unattached[2][SpectrumBands];
+    spectrumAttachSource(nullptr);
+    platformSeed(5);
+    spectrumFeed();
+    std::copy(&d().levels[0][0], &d().levels[0][0] + 2 * SpectrumBands, &unattached[0][0]);
+    ramp.live = false;
+    spectrumAttachSource(&source);
+    platformSeed(5);
+    spectrumFeed();
+    EXPECT_EQ(ramp.reads, 2);
+    EXPECT_TRUE(std::equal(&unattached[0][0], &unattached[0][0] + 2 * SpectrumBands, &d().levels[0][0]));
+}
+
 TEST_F(Spectrum, ColumnRisesAtOnceWithItsPeakOneAbove)
 {
     d().levels[0][5] = 80;  // scaled by 160: 50
@@ -88,7 +139,7 @@ TEST_F(Spectrum, ColumnRisesAtOnceWithItsPeakOneAbove)
     EXPECT_EQ(b.peak[5], 51);
     EXPECT_EQ(b.prev[5], 0);
     EXPECT_EQ(b.show[4], 0);
-    EXPECT_EQ(b.peak[4], 1);  // a silent band rests its marker one row up
+    EXPECT_EQ(b.peak[4], 1);             // a silent band rests its marker one row up
     EXPECT_EQ(bandState(1).peak[5], 0);  // the other channel is untouched
 }
 
@@ -124,13 +175,9 @@ TEST_F(Spectrum, FallingColumnStopsAtTheCurrentLevel)
         uint8_t level;
         int show, fall, peak;
     } steps[] = {
-        {100, 100, 1, 101},
-        {90, 99, 2, 100},
-        {90, 97, 3, 99},
-        {90, 94, 4, 98},
-        {92, 92, 1, 97},  // the fall would pass 92, so the column rests on the level
-        {92, 92, 1, 96},
-        {120, 120, 1, 121},
+        {100, 100, 1, 101}, {90, 99, 2, 100},   {90, 97, 3, 99},
+        {90, 94, 4, 98},    {92, 92, 1, 97},  // the fall would pass 92, so the column rests on the level
+        {92, 92, 1, 96},    {120, 120, 1, 121},
     };
     for (const auto& s : steps) {
         d().levels[1][7] = s.level;
@@ -186,8 +233,7 @@ TEST_F(Spectrum, IncrementalColumnDrawsOnlyWhatChanged)
         const auto r = rects();
         ASSERT_EQ(r.size(), c.want.size()) << c.name;
         for (size_t i = 0; i < r.size(); ++i)
-            EXPECT_TRUE(isRect(r[i], 9, c.want[i][0], 2, c.want[i][1], static_cast<uint16_t>(c.want[i][2])))
-                << c.name;
+            EXPECT_TRUE(isRect(r[i], 9, c.want[i][0], 2, c.want[i][1], static_cast<uint16_t>(c.want[i][2]))) << c.name;
     }
 }
 
