@@ -4,76 +4,91 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QStringList>
 
 #include "app/amp.h"
 #include "app/keyboard.h"
 #include "core/hwhooks.h"
 #include "core/params.h"
+#include "core/texts/texts.h"
 #include "panel/panelclock.h"
 
 namespace remote {
 
-// Each row names its index; the table's size is the function count.
-const Function Functions[FunctionCount] = {
-    /* 0 */ {"Switch standby", "Stby", 0, false},
-    /* 1 */ {"Mute", "Mute", Qt::Key_M, false},
-    /* 2 */ {"Volume up", "Vol +", Qt::Key_Plus, false},
-    /* 3 */ {"Volume down", "Vol \u2212", Qt::Key_Minus, false},
-    /* 4 */ {"Menu", "Menu", 0, false},
-    /* 5 */ {"Next chan", "Ch +", Qt::Key_PageUp, false},
-    /* 6 */ {"Prev chan", "Ch \u2212", Qt::Key_PageDown, false},
-    /* 7 */ {"Digit 0", "0", Qt::Key_0, true},
-    /* 8 */ {"Digit 1", "1", Qt::Key_1, true},
-    /* 9 */ {"Digit 2", "2", Qt::Key_2, true},
-    /* 10 */ {"Digit 3", "3", Qt::Key_3, true},
-    /* 11 */ {"Digit 4", "4", Qt::Key_4, true},
-    /* 12 */ {"Digit 5", "5", Qt::Key_5, true},
-    /* 13 */ {"Digit 6", "6", Qt::Key_6, true},
-    /* 14 */ {"Digit 7", "7", Qt::Key_7, true},
-    /* 15 */ {"Digit 8", "8", Qt::Key_8, true},
-    /* 16 */ {"Digit 9", "9", Qt::Key_9, true},
-    /* 17 */ {"Next input", "Input", Qt::Key_I, false},
-    /* 18 */ {"OK", "OK", Qt::Key_Return, false},
-    /* 19 */ {"Back", "Back", Qt::Key_Backspace, false},
-    /* 20 */ {"Right", "\u25B6", Qt::Key_Right, false},
-    /* 21 */ {"Up", "\u25B2", Qt::Key_Up, false},
-    /* 22 */ {"Left", "\u25C0", Qt::Key_Left, false},
-    /* 23 */ {"Down", "\u25BC", Qt::Key_Down, false},
-    /* 24 */ {"Bass up", "Bass +", 0, false},
-    /* 25 */ {"Bass down", "Bass \u2212", 0, false},
-    /* 26 */ {"Middle up", "Mid +", 0, false},
-    /* 27 */ {"Middle down", "Mid \u2212", 0, false},
-    /* 28 */ {"Treble up", "Treb +", 0, false},
-    /* 29 */ {"Treble down", "Treb \u2212", 0, false},
-    /* 30 */ {"Loudness", "Loudness", 0, false},
-    /* 31 */ {"Surround", "Surround", 0, false},
-    /* 32 */ {"3D-effect", "3D", 0, false},
-    /* 33 */ {"Bypass tone", "Bypass", 0, false},
-    /* 34 */ {"Time", "Time", 0, false},
-    /* 35 */ {"Stop", "\u25A0", 0, false},
-    /* 36 */ {"Play", "\u25B6", 0, false},
-    /* 37 */ {"Pause", "\u275A\u275A", 0, false},
-    /* 38 */ {"Rewind", "\u25C0\u25C0", 0, false},
-    /* 39 */ {"Flash forward", "\u25B6\u25B6", 0, false},
-    /* 40 */ {"Timer", "Timer", Qt::Key_T, false},
+// A row a function, in index order; a missing row makes the size differ
+// from the header's.
+const Function Functions[] = {
+    /* 0 */ {"Stby", 0, false},
+    /* 1 */ {"Mute", Qt::Key_M, false},
+    /* 2 */ {"Vol +", Qt::Key_Plus, false},
+    /* 3 */ {"Vol \u2212", Qt::Key_Minus, false},
+    /* 4 */ {"Menu", 0, false},
+    /* 5 */ {"Ch +", Qt::Key_PageUp, false},
+    /* 6 */ {"Ch \u2212", Qt::Key_PageDown, false},
+    /* 7 */ {"0", Qt::Key_0, true},
+    /* 8 */ {"1", Qt::Key_1, true},
+    /* 9 */ {"2", Qt::Key_2, true},
+    /* 10 */ {"3", Qt::Key_3, true},
+    /* 11 */ {"4", Qt::Key_4, true},
+    /* 12 */ {"5", Qt::Key_5, true},
+    /* 13 */ {"6", Qt::Key_6, true},
+    /* 14 */ {"7", Qt::Key_7, true},
+    /* 15 */ {"8", Qt::Key_8, true},
+    /* 16 */ {"9", Qt::Key_9, true},
+    /* 17 */ {"Input", Qt::Key_I, false},
+    /* 18 */ {"OK", Qt::Key_Return, false},
+    /* 19 */ {"Back", Qt::Key_Backspace, false},
+    /* 20 */ {"\u25B6", Qt::Key_Right, false},
+    /* 21 */ {"\u25B2", Qt::Key_Up, false},
+    /* 22 */ {"\u25C0", Qt::Key_Left, false},
+    /* 23 */ {"\u25BC", Qt::Key_Down, false},
+    /* 24 */ {"Bass +", 0, false},
+    /* 25 */ {"Bass \u2212", 0, false},
+    /* 26 */ {"Mid +", 0, false},
+    /* 27 */ {"Mid \u2212", 0, false},
+    /* 28 */ {"Treb +", 0, false},
+    /* 29 */ {"Treb \u2212", 0, false},
+    /* 30 */ {"Loudness", 0, false},
+    /* 31 */ {"Surround", 0, false},
+    /* 32 */ {"3D", 0, false},
+    /* 33 */ {"Bypass", 0, false},
+    /* 34 */ {"Time", 0, false},
+    /* 35 */ {"\u25A0", 0, false},
+    /* 36 */ {"\u25B6", 0, false},
+    /* 37 */ {"\u275A\u275A", 0, false},
+    /* 38 */ {"\u25C0\u25C0", 0, false},
+    /* 39 */ {"\u25B6\u25B6", 0, false},
+    /* 40 */ {"Timer", Qt::Key_T, false},
 };
 
 uint16_t code(int index) { return static_cast<uint16_t>((Address << 8) | (FirstCommand + index)); }
 
-int indexOf(const QString& name)
+QString codeText(uint16_t code)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString name(int index)
+{
+    if (index < 0 || index >= FunctionCount)
+        return QString();
+    return QString::fromUtf8(textEntry(Language::English, static_cast<uint16_t>(TextId::RemoteFunction + index)));
+}
+
+int indexOf(const QString& text)
 {
     for (int i = 0; i < FunctionCount; ++i)
-        if (name == QLatin1String(Functions[i].name))
+        if (text == name(i))
             return i;
     return -1;
 }
 
 QString names()
 {
-    QString list;
-    for (const Function& f : Functions)
-        list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(f.name);
-    return list;
+    QStringList list;
+    for (int i = 0; i < FunctionCount; ++i)
+        list << name(i);
+    return list.join(QStringLiteral(", "));
 }
 
 QString keyText(int index)
@@ -121,9 +136,7 @@ QString echo(int index)
 {
     if (index < 0 || index >= FunctionCount)
         return QString();
-    return QStringLiteral("RC %1 (0x%2)")
-        .arg(QLatin1String(Functions[index].name),
-             QStringLiteral("%1").arg(code(index), 4, 16, QLatin1Char('0')).toUpper());
+    return QStringLiteral("RC %1 (%2)").arg(name(index), codeText(code(index)));
 }
 
 }  // namespace remote

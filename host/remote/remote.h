@@ -16,7 +16,7 @@ class QKeyEvent;
 
 namespace remote {
 
-constexpr int FunctionCount = 41;
+constexpr int FunctionCount = RemoteFunction::Count;
 // An NEC-style remote: one address, the key of function i sends command FirstCommand + i.
 constexpr uint8_t Address = 0x01;
 constexpr uint8_t FirstCommand = 0x10;
@@ -24,7 +24,6 @@ constexpr uint8_t FirstCommand = 0x10;
 constexpr int RepeatMs = 108;
 
 struct Function {
-    const char* name;   // the function's English text, as the setup menu shows it
     const char* label;  // the short label on the remote window's key (UTF-8)
     int key;            // the keyboard key (Qt::Key), 0 for none
     bool keypad;        // the key is on the numeric keypad
@@ -34,6 +33,11 @@ extern const Function Functions[FunctionCount];
 
 // (Address << 8) | (FirstCommand + index): 0x0110 .. 0x0138.
 uint16_t code(int index);
+// A code as the windows write it: "0x0138".
+QString codeText(uint16_t code);
+// The function's name: the Controller's English text for it, as the setup
+// menu's Remote list shows it ("Volume up"); empty outside 0..40.
+QString name(int index);
 // The index of the function with this name (exact, case included), -1 for none.
 int indexOf(const QString& name);
 // Every name, in index order, separated by ", ".
