@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cstring>
 #include <vector>
 
 #include "app/identity.h"
@@ -17,8 +16,8 @@
 
 namespace {
 
-// Where an option belongs: the window's run, the scenario command's, or either.
-enum class Applies { Window, Scenario, Any };
+// Where an option applies: the window's run, the scenario command's, or both.
+enum class Applies { Window, Scenario, Both };
 
 // How the usage lines show an option: optional, an alternative to the option
 // before it, or the one that starts its way of running the program.
@@ -51,8 +50,9 @@ const QString& busNeeds()
 const std::vector<Option>& options()
 {
     static const std::vector<Option> table = {
-        {"panel", nullptr, "WxH", Applies::Window, Usage::Optional, QStringLiteral("a size: ") + panelSizeNames(),
-         QStringLiteral("panel size: %1 (default %2)").arg(panelSizeNames(), defaultPanelSize().name())},
+        {"panel", nullptr, "WxH", Applies::Both, Usage::Optional, QStringLiteral("a size: ") + panelSizeNames(),
+         QStringLiteral("panel size: %1 (default %2); with --scenario: play each file on this one of its panels only")
+             .arg(panelSizeNames(), defaultPanelSize().name())},
         {"zoom", nullptr, "N", Applies::Window, Usage::Optional, zoomNeeds(),
          QStringLiteral("screen pixels per panel pixel, each way: %1..%2 (default %3)")
              .arg(Framebuffer::MinZoom)
@@ -75,8 +75,8 @@ const std::vector<Option>& options()
          QStringLiteral("with --scenario: also write a JUnit XML report")},
         {"update", nullptr, nullptr, Applies::Scenario, Usage::Optional, QString(),
          QStringLiteral("with --scenario: write the expected pictures that are missing or differ")},
-        {"help", "h", nullptr, Applies::Any, Usage::None, QString(), QStringLiteral("show this help and exit")},
-        {"version", "v", nullptr, Applies::Any, Usage::None, QString(), QStringLiteral("show the version and exit")},
+        {"help", "h", nullptr, Applies::Both, Usage::None, QString(), QStringLiteral("show this help and exit")},
+        {"version", "v", nullptr, Applies::Both, Usage::None, QString(), QStringLiteral("show the version and exit")},
     };
     return table;
 }
@@ -163,6 +163,18 @@ bool sameFile(const QString& a, const QString& b)
 
 }  // namespace
 
+// A panel size by its name.
+bool CommandLine::readPanel(const QString& name, QSize& size, QString& error)
+{
+    const PanelSize* found = findPanelSize(name);
+    if (!found) {
+        error = QStringLiteral("--panel needs %1, found '%2'").arg(findOption(QStringLiteral("panel"))->needs, name);
+        return false;
+    }
+    size = found->size();
+    return true;
+}
+
 // A clock in MHz above 0 and at most the bus's highest.
 bool CommandLine::readBusMhz(const QString& text, QString& error)
 {
@@ -210,13 +222,12 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
         run = Run::Scenarios;
         for (const Option& o : options())
             if (o.applies == Applies::Window && parser.isSet(QLatin1String(o.name))) {
-                error =
-                    QStringLiteral("--%1 goes without --scenario%2")
-                        .arg(QLatin1String(o.name), std::strcmp(o.name, "panel") == 0
-                                                        ? QStringLiteral(" (a scenario names its panel with `panel:`)")
-                                                        : QString());
+                error = QStringLiteral("--%1 goes without --scenario").arg(QLatin1String(o.name));
                 return false;
             }
+        if (parser.isSet(QStringLiteral("panel")) &&
+            !readPanel(parser.value(QStringLiteral("panel")), scenarioPanel, error))
+            return false;
         scenarios += more;
         for (const QString& file : scenarios)
             if (file.isEmpty()) {
@@ -248,16 +259,8 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
             error = QStringLiteral("--%1 goes with --scenario").arg(QLatin1String(o.name));
             return false;
         }
-    if (parser.isSet(QStringLiteral("panel"))) {
-        const QString name = parser.value(QStringLiteral("panel"));
-        const PanelSize* size = findPanelSize(name);
-        if (!size) {
-            error =
-                QStringLiteral("--panel needs %1, found '%2'").arg(findOption(QStringLiteral("panel"))->needs, name);
-            return false;
-        }
-        panel = size->size();
-    }
+    if (parser.isSet(QStringLiteral("panel")) && !readPanel(parser.value(QStringLiteral("panel")), panel, error))
+        return false;
     if (parser.isSet(QStringLiteral("zoom"))) {
         const QString text = parser.value(QStringLiteral("zoom"));
         bool ok = false;
@@ -313,10 +316,13 @@ QString usage(Applies applies, bool first)
 {
     constexpr int Width = 100;
     const QString lead = first ? QStringLiteral("Usage: panorin") : QStringLiteral("       panorin");
+    std::vector<const Option*> shown;
+    for (const Option& o : options())
+        if ((o.applies == applies || o.applies == Applies::Both) && o.usage != Usage::None)
+            shown.insert(o.usage == Usage::Starts ? shown.begin() : shown.end(), &o);
     QStringList parts;
-    for (const Option& o : options()) {
-        if (o.applies != applies || o.usage == Usage::None)
-            continue;
+    for (const Option* option : shown) {
+        const Option& o = *option;
         QString part = QStringLiteral("--") + QLatin1String(o.name);
         if (o.value)
             part += QLatin1Char(' ') + QLatin1String(o.value);
