@@ -43,8 +43,12 @@
 
   // The status line: one message at a time, for as long as the desktop shows it.
   let statusTimer = 0;
+  const statusLog = [];  // the last messages, for tests
   function showStatus(text, ms) {
     $('status').textContent = text;
+    statusLog.push(text);
+    if (statusLog.length > 100)
+      statusLog.shift();
     clearTimeout(statusTimer);
     statusTimer = setTimeout(() => { $('status').textContent = ''; }, ms);
   }
@@ -283,7 +287,7 @@
     dial.addEventListener('pointerdown', (e) => {
       dragging = true;
       moved = false;
-      dial.setPointerCapture(e.pointerId);
+      capture(dial, e.pointerId);
       e.preventDefault();
     });
     dial.addEventListener('pointermove', (e) => {
@@ -313,6 +317,15 @@
     }, { passive: false });
   }
 
+  // Moves and the release reach the element wherever the pointer goes.
+  function capture(element, pointerId) {
+    try {
+      element.setPointerCapture(pointerId);
+    } catch (e) {
+      // A pointer the browser does not know (a synthetic event): no capture.
+    }
+  }
+
   // A button held by the pointer while it is down on it.
   function holdable(element, down, up) {
     let pointer = null;
@@ -320,7 +333,7 @@
       if (e.button !== 0 || pointer !== null)
         return;
       pointer = e.pointerId;
-      element.setPointerCapture(e.pointerId);
+      capture(element, e.pointerId);
       e.preventDefault();
       down();
     });
@@ -516,6 +529,8 @@
       outsidePanel: () => M._webOutsidePanel(),
       panel: () => ({ name: panelName, zoom, border: M._webBorder() }),
       status: () => $('status').textContent,
+      // The status messages shown since the last call.
+      messages: () => statusLog.splice(0),
       storageNotice: () => ($('storage').hidden ? '' : $('storage').textContent),
       firstPictureMs: () => firstPictureMs,
     };

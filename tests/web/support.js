@@ -45,9 +45,12 @@ function launchBrowser() {
   return chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
 }
 
+// Room for the whole page with the largest panel.
+const VIEWPORT = { width: 1280, height: 1200 };
+
 // A page of the site, loaded and its module ready.
 async function openPanel(browser, url, contextOptions) {
-  const context = await browser.newContext(contextOptions || {});
+  const context = await browser.newContext({ viewport: VIEWPORT, ...contextOptions });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
@@ -56,4 +59,4 @@ async function openPanel(browser, url, contextOptions) {
   return { context, page, errors };
 }
 
-module.exports = { REPO, SITE, serveSite, launchBrowser, openPanel };
+module.exports = { REPO, SITE, VIEWPORT, serveSite, launchBrowser, openPanel };
