@@ -15,6 +15,8 @@
   const BUTTONS = ['Stby', 'In', 'Back', '<<', '>>', '...'];
   // Device time owed beyond this after a pause of the page (a hidden tab) is dropped.
   const MAX_OWED_MS = 250;
+  // The Controller's frame: a tick every millisecond, a frame every 40th.
+  const FRAME_MS = 40;
   // The dial's positions run 0..DIAL_MAX and wrap; a wheel notch moves WHEEL_STEP of them.
   const DIAL_MAX = 99;
   const WHEEL_STEP = 3;
@@ -24,6 +26,14 @@
     m: 1, M: 1, '+': 2, '-': 3, PageUp: 5, PageDown: 6, i: 17, I: 17, Enter: 18, Backspace: 19,
     ArrowRight: 20, ArrowUp: 21, ArrowLeft: 22, ArrowDown: 23, t: 40, T: 40,
   };
+
+  // The remote's keys by section, row by row (null: a gap), as on the handset.
+  const REMOTE_LAYOUT = [
+    [[0, null, 1], [8, 9, 10], [11, 12, 13], [14, 15, 16], [34, 7, 17]],
+    [[4, 21, 19], [22, 18, 20], [null, 23, null], [2, null, 5], [3, null, 6]],
+    [[24, 26, 28], [25, 27, 29], [30, null, 31], [32, null, 33]],
+    [[38, 35, 36], [37, 39, 40]],
+  ];
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('panel');
@@ -211,10 +221,15 @@
     run(owed);
   }
 
+  // Each animation frame runs the ticks owed and shows what the Controller
+  // drew. Between the Controller's frames nothing changes on the panel, so
+  // the next animation frame is asked for once the next frame falls due
+  // (a button changing in between runs the ticks owed itself).
   function animate() {
     runOwed();
     paint(false);
-    requestAnimationFrame(animate);
+    const due = FRAME_MS - (M._webElapsed() % FRAME_MS);
+    setTimeout(() => requestAnimationFrame(animate), due);
   }
 
   // Panel buttons: bit n held or not; a press lands on the tick it happens at.
@@ -368,6 +383,11 @@
   }
 
   function setUpRemote() {
+    const sections = REMOTE_LAYOUT.map(() => document.createElement('div'));
+    for (const section of sections) {
+      section.className = 'keys';
+      $('remote').append(section);
+    }
     for (let i = 0; i < M._webRemoteCount(); ++i) {
       const b = document.createElement('button');
       b.type = 'button';
@@ -376,9 +396,13 @@
       b.textContent = M.UTF8ToString(M._webRemoteLabel(i));
       b.title = M.UTF8ToString(M._webRemoteName(i));
       holdable(b, () => setRemote(i, true), () => setRemote(i, false));
-      $('remote').append(b);
       remoteButtons.push(b);
     }
+    REMOTE_LAYOUT.forEach((rows, s) => {
+      for (const row of rows)
+        for (const index of row)
+          sections[s].append(index === null ? document.createElement('span') : remoteButtons[index]);
+    });
     $('program').addEventListener('click', () => {
       M._webRemoteProgramAll();
       if (M._webStoreTakeChanged())

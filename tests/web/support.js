@@ -59,4 +59,4 @@ async function openPanel(browser, url, contextOptions) {
   return { context, page, errors };
 }
 
-module.exports = { REPO, SITE, VIEWPORT, serveSite, launchBrowser, openPanel };
+module.exports = { REPO, SITE, CHROMIUM, VIEWPORT, serveSite, launchBrowser, openPanel };
