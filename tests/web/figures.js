@@ -70,6 +70,14 @@ async function main() {
     console.log(`first panel picture after loading began: ${loads.map((t) => t.toFixed(0)).join(', ')} ms ` +
                 `(median ${loads[2].toFixed(0)} ms)`);
 
+    // The browser's own cost with an empty page, to set against the page's.
+    const blank = await browser.newContext({ viewport: VIEWPORT });
+    await (await blank.newPage()).goto('about:blank');
+    const idle0 = treeCpuSeconds(server.process().pid);
+    await new Promise((resolve) => setTimeout(resolve, SECONDS * 1000));
+    const idle = treeCpuSeconds(server.process().pid) - idle0;
+    await blank.close();
+
     // The spectrum view, awake, in real time: input 1 (not the tuner) is shown after the wake.
     const context = await browser.newContext({ viewport: VIEWPORT });
     const tab = await context.newPage();
@@ -97,7 +105,8 @@ async function main() {
     console.log(`spectrum view: ${device.toFixed(1)} s of device time in ${wall.toFixed(1)} s cost ` +
                 `${(busy * 1000).toFixed(0)} ms of the page's main thread: ` +
                 `${((100 * busy) / device).toFixed(1)} % of one core per device second; every process of ` +
-                `the browser together ${cpu.toFixed(2)} s: ${((100 * cpu) / device).toFixed(1)} %`);
+                `the browser together ${cpu.toFixed(2)} s: ${((100 * cpu) / device).toFixed(1)} %, ` +
+                `of which ${((100 * idle) / SECONDS).toFixed(1)} % with an empty page`);
 
     // The picture: the tuner with its spectrum, at a fixed time.
     await tab.evaluate(() => {
