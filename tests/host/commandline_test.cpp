@@ -207,8 +207,7 @@ TEST(CommandLine, BadLinesSayWhatTheOptionAcceptsAndExitWithTwo)
          "--scenario, --output, --junit, --update, --help and --version"},
         {{"-zoom", "2", "--fast"}, "Unknown option 'fast'; the options are --panel"},
         {{"stations.bin"}, "unexpected argument 'stations.bin'; scenario files follow --scenario"},
-        {{"--scenario", "a.yaml", "--panel", "160x128"},
-         "--panel goes without --scenario (a scenario names its panel with `panel:`)"},
+        {{"--scenario", "a.yaml", "--panel", "100x100"}, "--panel needs a size: 160x128,"},
         {{"--scenario", "a.yaml", "--factory"}, "--factory goes without --scenario"},
         {{"--junit", "report.xml"}, "--junit goes with --scenario"},
     };

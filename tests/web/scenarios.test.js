@@ -12,8 +12,7 @@ const { REPO, serveSite, launchBrowser, openPanel } = require('./support.js');
 
 const SCENARIOS = path.join(REPO, 'tests/scenarios');
 const OUTPUT = process.env.PANORIN_WEB_OUTPUT || path.join(REPO, 'build-web/test-pictures');
-// Every folder but traffic/ (panel traffic is the desktop's measure).
-const FOLDERS = ['screens', 'examples', 'journeys', '160x128', '176x132', '220x176', '320x240', '400x240'];
+const PANELS = ['160x128', '176x132', '220x176', '320x240', '400x240', '480x320'];
 const BUTTONS = ['Stby', 'In', 'Back', '<<', '>>', '...'];
 
 const PRESS_MS = 100;
@@ -41,9 +40,16 @@ function startTime(text) {
   return Date.UTC(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], +m[6]) / 1000;
 }
 
-// A scenario file as the page plays it: the start and a list of plain actions.
-function compile(file) {
-  const doc = YAML.parse(fs.readFileSync(file, 'utf8'));
+// The panels a scenario plays on.
+function panelsOf(doc) {
+  if (doc.panels === 'all')
+    return PANELS;
+  return doc.panels || [doc.panel || '480x320'];
+}
+
+// A scenario file as the page plays it on one panel: the start and a list of
+// plain actions.
+function compile(file, doc, panel) {
   const settings = {};
   for (const [key, value] of Object.entries(doc.settings || {}))
     settings[parseInt(key, 16)] = value;
@@ -87,7 +93,7 @@ function compile(file) {
       case 'screenshot':
         break;  // a picture for people; the expectations check the panel
       case 'expect-screen': {
-        const golden = path.resolve(path.dirname(file), value);
+        const golden = path.resolve(path.dirname(file), value.replaceAll('{panel}', panel));
         act({ screen: fs.readFileSync(golden).toString('base64'), name: path.basename(golden, '.png') });
         break;
       }
@@ -105,7 +111,7 @@ function compile(file) {
     }
   }
   return {
-    start: { panel: doc.panel || '480x320', zoom: 2, time: startTime(doc.time), seed: doc.seed ?? 1, settings },
+    start: { panel, zoom: 2, time: startTime(doc.time), seed: doc.seed ?? 1, settings },
     steps,
   };
 }
@@ -206,27 +212,31 @@ after(async () => {
   await site?.close();
 });
 
-for (const folder of FOLDERS) {
+// Plays a file on one panel; a failed expect-screen leaves its two pictures.
+async function check(file, folder, doc, panel) {
+  const failure = await page.evaluate(play, compile(file, doc, panel));
+  if (failure && failure.actual) {
+    const out = path.join(OUTPUT, folder, panel);
+    fs.mkdirSync(out, { recursive: true });
+    const actualPath = path.join(out, `${failure.name}.actual.png`);
+    const diffPath = path.join(out, `${failure.name}.diff.png`);
+    fs.writeFileSync(actualPath, Buffer.from(failure.actual, 'base64'));
+    fs.writeFileSync(diffPath, Buffer.from(failure.diff, 'base64'));
+    failure.found += ` (see ${actualPath} and ${diffPath})`;
+    delete failure.actual;
+    delete failure.diff;
+  }
+  assert.strictEqual(failure, null, failure &&
+                     `${file} on ${panel}: ${failure.where}: expected ${failure.expected}, found ${failure.found}`);
+}
+
+// Every folder but traffic/ (panel traffic is the desktop's measure).
+for (const folder of fs.readdirSync(SCENARIOS).filter((f) => f !== 'traffic').sort()) {
   const dir = path.join(SCENARIOS, folder);
-  if (!fs.existsSync(dir))
-    continue;
   for (const name of fs.readdirSync(dir).filter((f) => f.endsWith('.yaml')).sort()) {
     const file = path.join(dir, name);
-    test(`${folder}/${name}`, async () => {
-      const failure = await page.evaluate(play, compile(file));
-      if (failure && failure.actual) {
-        const out = path.join(OUTPUT, folder);
-        fs.mkdirSync(out, { recursive: true });
-        const actualPath = path.join(out, `${failure.name}.actual.png`);
-        const diffPath = path.join(out, `${failure.name}.diff.png`);
-        fs.writeFileSync(actualPath, Buffer.from(failure.actual, 'base64'));
-        fs.writeFileSync(diffPath, Buffer.from(failure.diff, 'base64'));
-        failure.found += ` (see ${actualPath} and ${diffPath})`;
-        delete failure.actual;
-        delete failure.diff;
-      }
-      assert.strictEqual(failure, null,
-                         failure && `${file}: ${failure.where}: expected ${failure.expected}, found ${failure.found}`);
-    });
+    const doc = YAML.parse(fs.readFileSync(file, 'utf8'));
+    for (const panel of panelsOf(doc))
+      test(`${folder}/${name} on ${panel}`, () => check(file, folder, doc, panel));
   }
 }
