@@ -85,7 +85,7 @@ RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* mainWindow)
     }
     for (const Place& p : Places) {
         Q_ASSERT(!keys[p.index]);
-        auto* b = new QPushButton(QString::fromUtf8(remote::Functions[p.index].label), this);
+        auto* b = new QPushButton(QString::fromUtf8(remote::Names[p.index].label), this);
         b->setObjectName(QStringLiteral("remoteKey%1").arg(p.index));
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolTip(toolTip(p.index));
@@ -124,7 +124,7 @@ RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* mainWindow)
 
 QString RemoteWindow::toolTip(int index)
 {
-    const QString name = remote::name(index);
+    const QString name = QString::fromUtf8(remote::name(index));
     const QString key = remote::keyText(index);
     return key.isEmpty() ? name : tr("%1 (key: %2)").arg(name, key);
 }
