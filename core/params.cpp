@@ -4,7 +4,7 @@ namespace {
 constexpr int16_t NS = -32768;  // no value
 }
 
-const ParamDefault ParamDefaults[ParamDefaultCount] = {
+constexpr ParamDefault ParamDefaults[ParamDefaultCount] = {
     {0, 0},     {1, 5},     {2, 0},     {69, 0},    {3, 0},     {4, 0},     {5, 0},
     {6, 0},     {16, 0},    {17, 1},    {18, 2},    {19, 3},    {20, 4},    {21, 5},
     {22, 6},    {23, 7},    {24, 0},    {25, 0},    {26, 0},    {27, 0},    {28, 0},
@@ -19,6 +19,8 @@ const ParamDefault ParamDefaults[ParamDefaultCount] = {
     {157, NS},  {158, NS},  {159, NS},  {160, NS},  {161, NS},  {162, NS},  {163, NS},
     {164, NS},  {165, NS},  {166, NS},  {167, NS},  {168, NS},  {169, NS},
 };
+// The bound is the header's: a missing row would leave the last one empty.
+static_assert(ParamDefaults[ParamDefaultCount - 1].id != 0, "a row for every stored parameter");
 
 uint16_t paramDefault(uint16_t id)
 {

@@ -15,10 +15,11 @@ const ParamRange testCenter = {-15, 0, 8};
 const ParamRange testPreamp = {-47, 0, 8};
 const ParamRange testGain = {0, 15, 16};
 
-const ParamRange* const testRanges[AudioParamIndex::Count] = {
+const ParamRange* const testRanges[] = {
     &testVolume,  &testTone,   &testTone,   &testTone,   &testBalance,
     &testBalance, &testCenter, &testCenter, &testPreamp, &testGain,
 };
+static_assert(sizeof(testRanges) / sizeof(testRanges[0]) == AudioParamIndex::Count, "a range for every parameter");
 
 uint8_t validInput(uint8_t input) { return input < AudioInputSlots ? input : 0; }
 

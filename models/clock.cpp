@@ -24,7 +24,7 @@ struct EditLimit {
     int8_t upper;  // the day's upper limit comes from daysInMonth
 };
 
-const EditLimit editLimits[FieldCount] = {
+const EditLimit editLimits[] = {
     {0, 23},  // hour
     {0, 59},  // minute
     {0, 0},   // second
@@ -33,6 +33,7 @@ const EditLimit editLimits[FieldCount] = {
     {1, 99},  // year
     {0, 0},   // weekday
 };
+static_assert(sizeof(editLimits) / sizeof(editLimits[0]) == FieldCount, "a limit for every field");
 
 int8_t& fieldRef(ClockFields& f, uint8_t field)
 {

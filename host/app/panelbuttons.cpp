@@ -6,7 +6,7 @@
 
 static_assert(1 << (PanelButtonCount - 1) == ButtonMask::More, "one row a button bit, Stby to More");
 
-const PanelButton PanelButtons[PanelButtonCount] = {
+constexpr PanelButton PanelButtons[PanelButtonCount] = {
     {"Stby", Qt::Key_1, "stand-by on / off", nullptr},
     {"In", Qt::Key_2, "show / switch the input", "edit the clock"},
     {"Back", Qt::Key_3, "back to the default view, cancel", "rename the tuned station, delete it in the editor"},
@@ -14,6 +14,8 @@ const PanelButton PanelButtons[PanelButtonCount] = {
     {">>", Qt::Key_5, "next station, clock field or menu line; add the selected character in the editor", nullptr},
     {"...", Qt::Key_6, "next audio parameter, confirm", "the setup menu (in stand-by), save a station name"},
 };
+// The bound is the header's: a missing row would leave the last one empty.
+static_assert(PanelButtons[PanelButtonCount - 1].label != nullptr, "a row for every button");
 
 int panelButtonForKey(int key)
 {

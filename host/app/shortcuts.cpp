@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 
 // clang-format off
-const Shortcut Shortcuts[ShortcutCount] = {
+constexpr Shortcut Shortcuts[ShortcutCount] = {
     {ShortcutId::RemoteControl, "remoteControlAction", Qt::Key_F2, QT_TRANSLATE_NOOP("Shortcuts", "Remote control"), nullptr, "remote control"},
     {ShortcutId::DeviceState, "actionDeviceState", Qt::Key_F3, QT_TRANSLATE_NOOP("Shortcuts", "Device state"), nullptr, "device state"},
     {ShortcutId::RedrawnAreas, "actionRedrawnAreas", Qt::Key_F4, QT_TRANSLATE_NOOP("Shortcuts", "Show &redrawn areas"), nullptr, "redrawn areas"},
@@ -16,6 +16,19 @@ const Shortcut Shortcuts[ShortcutCount] = {
     {ShortcutId::Quit, "actionQuit", Qt::CTRL | Qt::Key_Q, QT_TRANSLATE_NOOP("Shortcuts", "&Quit"), nullptr, "quit"},
 };
 // clang-format on
+
+namespace {
+
+constexpr bool rowsInOrder()
+{
+    for (int i = 0; i < ShortcutCount; ++i)
+        if (static_cast<int>(Shortcuts[i].id) != i || !Shortcuts[i].action)
+            return false;
+    return true;
+}
+static_assert(rowsInOrder(), "a row for every shortcut, each at its id");
+
+}  // namespace
 
 const Shortcut& shortcut(ShortcutId id)
 {

@@ -12,9 +12,8 @@
 
 namespace remote {
 
-// A row a function, in index order; a missing row makes the size differ
-// from the header's.
-const KeyboardKey KeyboardKeys[] = {
+// A row a function, in index order.
+constexpr KeyboardKey KeyboardKeys[FunctionCount] = {
     /* 0 */ {0, false},
     /* 1 */ {Qt::Key_M, false},
     /* 2 */ {Qt::Key_Plus, false},
@@ -57,6 +56,8 @@ const KeyboardKey KeyboardKeys[] = {
     /* 39 */ {0, false},
     /* 40 */ {Qt::Key_T, false},
 };
+// The bound is the header's: a missing row would leave the last one (Timer's T) empty.
+static_assert(KeyboardKeys[FunctionCount - 1].key != 0, "a row for every function");
 
 int indexOf(const QString& name) { return indexOf(name.toUtf8().constData()); }
 

@@ -8,9 +8,8 @@
 
 namespace remote {
 
-// A row a function, in index order; a missing row makes the size differ
-// from the header's.
-const KeyName Names[] = {
+// A row a function, in index order.
+constexpr KeyName Names[FunctionCount] = {
     /* 0 */ {"Stby"},
     /* 1 */ {"Mute"},
     /* 2 */ {"Vol +"},
@@ -53,6 +52,8 @@ const KeyName Names[] = {
     /* 39 */ {"\u25B6\u25B6"},
     /* 40 */ {"Timer"},
 };
+// The bound is the header's: a missing row would leave the last one empty.
+static_assert(Names[FunctionCount - 1].label != nullptr, "a row for every function");
 
 uint16_t code(int index) { return static_cast<uint16_t>((Address << 8) | (FirstCommand + index)); }
 

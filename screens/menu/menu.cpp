@@ -53,7 +53,7 @@ constexpr ValueRange None = {0, 0, 0};
 constexpr ValueRange Switch = {0, 1, TextId::Switch};
 
 // Ids 0..32; the remote codes (33..73) have no range.
-const ValueRange Ranges[Item::RemoteFirst] = {
+const ValueRange Ranges[] = {
     None, None,                                         // 0, 1
     {0, 4, TextId::LanguageName}, Switch,               // 2, 3
     None, None, None, None, None, None,                 // 4..9
@@ -73,6 +73,7 @@ const ValueRange Ranges[Item::RemoteFirst] = {
     Switch,                                             // 31
     {-64, 64, 0},                                       // 32
 };
+static_assert(sizeof(Ranges) / sizeof(Ranges[0]) == Item::RemoteFirst, "a range for every id below the remote codes");
 
 constexpr int16_t NoRemoteCode = -32768;
 

@@ -9,7 +9,7 @@ constexpr MenuItemKind Code = MenuItemKind::RemoteCode;
 }  // namespace
 
 // Id = index. Parent, kind, ParamId (0: not stored).
-const MenuItem MenuItems[MenuItemCount] = {
+constexpr MenuItem MenuItems[MenuItemCount] = {
     {0, Sub, 0},     // 0  Up menu
     {0, Sub, 0},     // 1  Settings
     {1, Enum, 128},  // 2  Language
@@ -85,3 +85,5 @@ const MenuItem MenuItems[MenuItemCount] = {
     {9, Code, 168},  // 72 Flash forward
     {9, Code, 169},  // 73 Timer
 };
+// The bound is the header's: a missing row would leave the last one empty.
+static_assert(MenuItems[MenuItemCount - 1].parent != 0, "a row for every menu item");
