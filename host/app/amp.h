@@ -16,6 +16,7 @@ class QKeyEvent;
 class QLabel;
 class RemoteControl;
 class RemoteWindow;
+class SoundControl;
 class StationFile;
 
 class Amp : public QMainWindow {
@@ -43,7 +44,7 @@ public:
     StationFile* stationFile() const { return stations; }
     // Every hook the window gives the Controller, to attach with attachHost:
     // the clock kept in its settings store, its remote control, and its
-    // station file when it keeps one.
+    // station file when it keeps one, and its sound.
     HostHooks hostHooks() const;
     Ui_Amp& ui() { return form; }
     // The virtual remote control, its window and the action that shows it (F2).
@@ -52,6 +53,8 @@ public:
     QAction* remoteControlAction() const { return remoteAction; }
     // The menus, the device-state dock, the redrawn areas and the traffic field.
     DevMenu* developer() const { return devMenu; }
+    // The sound the spectrum listens to: the Sound menu and its status field.
+    SoundControl* sound() const { return soundControl; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -91,6 +94,7 @@ private:
     RemoteWindow* remotePad = nullptr;
     QAction* remoteAction = nullptr;
     DevMenu* devMenu = nullptr;
+    SoundControl* soundControl = nullptr;
     StationFile* stations = nullptr;
 };
 

@@ -31,6 +31,8 @@ const Option Options[] = {
      "keep the station list in this 1024-byte file (default: in memory until the end)"},
     {"bus-mhz", nullptr, "MHZ", "a clock in MHz above 0 and up to 1000",
      "the panel bus clock the traffic figure in the status bar compares with (default 40)"},
+    {"audio", nullptr, "SOURCE", "test, desktop, input or a sound file",
+     "what the spectrum hears: test, desktop, input or a sound file (default: the Sound menu's choice)"},
     {"scenario", nullptr, "FILE...", "a file name", "play scenario files without a window, then exit"},
     {"output", nullptr, "DIR", "a folder", "with --scenario: the folder for pictures (default: the current one)"},
     {"junit", nullptr, "FILE", "a file name", "with --scenario: also write a JUnit XML report"},
@@ -39,7 +41,7 @@ const Option Options[] = {
     {"version", "v", nullptr, nullptr, "show the version and exit"},
 };
 
-const char* const WindowOnly[] = {"panel", "zoom", "settings", "factory", "station-memory", "bus-mhz"};
+const char* const WindowOnly[] = {"panel", "zoom", "settings", "factory", "station-memory", "bus-mhz", "audio"};
 const char* const ScenarioOnly[] = {"output", "junit", "update"};
 
 const Option* findOption(const QString& name)
@@ -176,6 +178,8 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
                     QStringLiteral("--%1 goes without --scenario%2")
                         .arg(QLatin1String(name), std::strcmp(name, "panel") == 0
                                                       ? QStringLiteral(" (a scenario names its panel with `panel:`)")
+                                                  : std::strcmp(name, "audio") == 0
+                                                      ? QStringLiteral(" (a scenario names its sound with `audio:`)")
                                                       : QString());
                 return false;
             }
@@ -243,6 +247,13 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
             return false;
         }
     }
+    if (parser.isSet(QStringLiteral("audio"))) {
+        audio = parser.value(QStringLiteral("audio"));
+        if (audio.isEmpty()) {
+            error = QStringLiteral("--audio needs %1").arg(QLatin1String(findOption("audio")->needs));
+            return false;
+        }
+    }
     if (parser.isSet(QStringLiteral("station-memory"))) {
         stationMemory = parser.value(QStringLiteral("station-memory"));
         if (stationMemory.isEmpty()) {
@@ -269,7 +280,7 @@ QString CommandLine::helpText()
 {
     QString text = QStringLiteral(
         "Usage: panorin [--panel WxH] [--zoom N] [--settings FILE | --factory] [--station-memory FILE]\n"
-        "               [--bus-mhz MHZ]\n"
+        "               [--bus-mhz MHZ] [--audio SOURCE]\n"
         "       panorin --scenario FILE... [--output DIR] [--junit FILE] [--update]\n"
         "The Sonorel display emulator: the amplifier controller's front panel in a window.\n"
         "\n"
@@ -458,7 +469,8 @@ QString CommandLine::manPage(const QString& docDir)
     entry(QStringLiteral("\\fB1\\fR"),
           QStringLiteral("With --scenario: an expectation failed, and every file could be played."));
     entry(QStringLiteral("\\fB2\\fR"),
-          QStringLiteral("A bad option or value, or a settings or station memory file that cannot be used; with "
+          QStringLiteral("A bad option or value, a settings or station memory file that cannot be used, or a "
+                         "sound file --audio names that cannot be played; with "
                          "--scenario, a file that cannot be played, an output folder that cannot be made or a "
                          "report that cannot be written."));
 

@@ -63,8 +63,9 @@ struct Scenario {
     QString timeText = QStringLiteral("2026-01-01 12:00:00");
     int64_t time = 0;  // timeText read as UTC, in seconds since 1970
     uint32_t seed = 1;
-    QSize panel = defaultPanelSize().size();              // one with a geometry set
-    double busMhz = 40;                                   // the panel bus expect-traffic measures against
+    QSize panel = defaultPanelSize().size();  // one with a geometry set
+    double busMhz = 40;                       // the panel bus expect-traffic measures against
+    QString audio;  // the sound file the spectrum hears, resolved against the file's folder; empty: none
     std::vector<std::pair<uint16_t, uint16_t>> settings;  // ParamId, value; in file order
     std::vector<ScenarioStep> steps;
 };
