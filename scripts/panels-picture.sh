@@ -14,7 +14,6 @@ trap 'rm -rf "$tiles"' EXIT
 n=0
 for size in 160x128 176x132 220x176 320x240 400x240 480x320; do
     picture="$golden/$size/tuner-stored.png"
-    [ "$size" = 480x320 ] && picture="$golden/tuner-stored.png"
     n=$((n + 1))
     # The panel with its size under it, on a dark grey ground.
     convert "$picture" -background '#303030' -fill '#e0e0e0' -font DejaVu-Sans -pointsize 18 \

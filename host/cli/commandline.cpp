@@ -22,7 +22,8 @@ struct Option {
 // Every option, in the order --help lists them.
 const Option Options[] = {
     {"panel", nullptr, "WxH", "a size: 160x128, 176x132, 220x176, 320x240, 400x240 or 480x320",
-     "panel size: 160x128, 176x132, 220x176, 320x240, 400x240 or 480x320 (default 480x320)"},
+     "panel size: 160x128, 176x132, 220x176, 320x240, 400x240 or 480x320 (default 480x320); with --scenario: "
+     "play each file on this one of its panels only"},
     {"zoom", nullptr, "N", "a whole number 1..4", "screen pixels per panel pixel, each way: 1..4 (default 2)"},
     {"settings", nullptr, "FILE", "a file name",
      "keep the settings in this INI file (created if missing), not the desktop store"},
@@ -41,7 +42,7 @@ const Option Options[] = {
     {"version", "v", nullptr, nullptr, "show the version and exit"},
 };
 
-const char* const WindowOnly[] = {"panel", "zoom", "settings", "factory", "station-memory", "bus-mhz", "audio"};
+const char* const WindowOnly[] = {"zoom", "settings", "factory", "station-memory", "bus-mhz", "audio"};
 const char* const ScenarioOnly[] = {"output", "junit", "update"};
 
 const Option* findOption(const QString& name)
@@ -126,6 +127,18 @@ bool sameFile(const QString& a, const QString& b)
 
 }  // namespace
 
+// A panel size by its name.
+bool CommandLine::readPanel(const QString& name, QSize& size, QString& error)
+{
+    const PanelSize* found = findPanelSize(name);
+    if (!found) {
+        error = QStringLiteral("--panel needs %1, found '%2'").arg(QLatin1String(findOption("panel")->needs), name);
+        return false;
+    }
+    size = found->size();
+    return true;
+}
+
 // A clock in MHz above 0 and at most MaxBusMhz.
 bool CommandLine::readBusMhz(const QString& text, QString& error)
 {
@@ -174,15 +187,16 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
         run = Run::Scenarios;
         for (const char* name : WindowOnly)
             if (parser.isSet(QLatin1String(name))) {
-                error =
-                    QStringLiteral("--%1 goes without --scenario%2")
-                        .arg(QLatin1String(name), std::strcmp(name, "panel") == 0
-                                                      ? QStringLiteral(" (a scenario names its panel with `panel:`)")
-                                                  : std::strcmp(name, "audio") == 0
-                                                      ? QStringLiteral(" (a scenario names its sound with `audio:`)")
-                                                      : QString());
+                error = QStringLiteral("--%1 goes without --scenario%2")
+                            .arg(QLatin1String(name),
+                                 std::strcmp(name, "audio") == 0
+                                     ? QStringLiteral(" (a scenario names its sound with `audio:`)")
+                                     : QString());
                 return false;
             }
+        if (parser.isSet(QStringLiteral("panel")) &&
+            !readPanel(parser.value(QStringLiteral("panel")), scenarioPanel, error))
+            return false;
         scenarios += more;
         for (const QString& file : scenarios)
             if (file.isEmpty()) {
@@ -214,15 +228,8 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
             error = QStringLiteral("--%1 goes with --scenario").arg(QLatin1String(name));
             return false;
         }
-    if (parser.isSet(QStringLiteral("panel"))) {
-        const QString name = parser.value(QStringLiteral("panel"));
-        const PanelSize* size = findPanelSize(name);
-        if (!size) {
-            error = QStringLiteral("--panel needs %1, found '%2'").arg(QLatin1String(findOption("panel")->needs), name);
-            return false;
-        }
-        panel = size->size();
-    }
+    if (parser.isSet(QStringLiteral("panel")) && !readPanel(parser.value(QStringLiteral("panel")), panel, error))
+        return false;
     if (parser.isSet(QStringLiteral("zoom"))) {
         const QString text = parser.value(QStringLiteral("zoom"));
         bool ok = false;
@@ -281,7 +288,7 @@ QString CommandLine::helpText()
     QString text = QStringLiteral(
         "Usage: panorin [--panel WxH] [--zoom N] [--settings FILE | --factory] [--station-memory FILE]\n"
         "               [--bus-mhz MHZ] [--audio SOURCE]\n"
-        "       panorin --scenario FILE... [--output DIR] [--junit FILE] [--update]\n"
+        "       panorin --scenario FILE... [--panel WxH] [--output DIR] [--junit FILE] [--update]\n"
         "The Sonorel display emulator: the amplifier controller's front panel in a window.\n"
         "\n"
         "Options:\n");

@@ -25,6 +25,7 @@ struct CommandLine {
 
     // The scenario command's.
     QStringList scenarios;  // --scenario FILE and the files after it
+    QSize scenarioPanel;    // --panel: play each file on that panel only; empty: on each of its panels
     QString output = QStringLiteral(".");
     QString junit;
     bool update = false;
@@ -54,5 +55,6 @@ struct CommandLine {
     static constexpr int MaxBusMhz = 1000;
 
 private:
+    static bool readPanel(const QString& name, QSize& size, QString& error);
     bool readBusMhz(const QString& text, QString& error);
 };

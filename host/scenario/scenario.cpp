@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QStringList>
 #include <QTime>
 
 #include <algorithm>
@@ -30,7 +31,8 @@ constexpr const char* ButtonNames[6] = {"Stby", "In", "Back", "<<", ">>", "..."}
 constexpr const char* ViewNames[] = {"Standby", "Time", "Spectrum", "Input", "AudioParam",
                                      "Tuner",   "Menu", "NameEdit", "Timer"};
 constexpr int ViewCount = sizeof(ViewNames) / sizeof(ViewNames[0]);
-constexpr const char* TopKeys = "name, time, seed, panel, bus-mhz, audio, settings and steps";
+constexpr const char* TopKeys = "name, time, seed, panel, panels, bus-mhz, audio, settings and steps";
+constexpr const char* PanelMark = "{panel}";
 
 struct Pos {
     int line = 1;
@@ -62,16 +64,21 @@ std::string inQuotes(const std::string& s)
     return "`" + shown + (n < s.size() ? "...`" : "`");
 }
 
-// Whether the line before the 0-based line, or that line, holds an unquoted
-// colour such as `color: #ffffff`, which YAML reads as a comment.
-bool colourComment(const std::string& text, int line)
+// Whether the line before the 0-based line, or that line, holds one of the
+// given kinds of unquoted values.
+enum class Unquoted { Colour, PanelMark };
+bool unquoted(const std::string& text, int line, Unquoted kind)
 {
     size_t start = 0;
     for (int n = 0; n <= line && start <= text.size(); ++n) {
         const size_t end = std::min(text.find('\n', start), text.size());
         if (n >= line - 1) {
             const std::string l = text.substr(start, end - start);
-            for (size_t hash = l.find(": #"); hash != std::string::npos; hash = l.find(": #", hash + 1))
+            if (kind == Unquoted::PanelMark && l.find(std::string(": ") + PanelMark) != std::string::npos)
+                return true;
+            // `color: #ffffff`, which YAML reads as a comment
+            for (size_t hash = l.find(": #"); kind == Unquoted::Colour && hash != std::string::npos;
+                 hash = l.find(": #", hash + 1))
                 if (hash + 3 < l.size() && std::isxdigit(static_cast<unsigned char>(l[hash + 3])))
                     return true;
         }
@@ -99,7 +106,10 @@ public:
     // One row a step kind.
     static const StepSpec stepSpecs[];
 
-    Reader(const QString& file, bool updating, Scenario& out) : file(file), updating(updating), out(out) {}
+    Reader(const QString& file, bool updating, QSize wanted, Scenario& out)
+        : file(file), updating(updating), wanted(wanted), out(out)
+    {
+    }
 
     bool read(const std::string& text);
     const QString& error() const { return message; }
@@ -111,6 +121,9 @@ private:
     bool scalar(const YAML::Node& value, Pos at, const std::string& need, std::string& text);
 
     bool readPanel(const Entry& e);
+    bool readPanels(const Entry& e);
+    bool choosePanel(const std::vector<Entry>& top);
+    bool picturePath(const Entry& e, const std::string& written, QString& path);
     bool readTime(const Entry& e);
     bool readSeed(const Entry& e);
     bool readSettings(const Entry& e);
@@ -141,6 +154,8 @@ private:
 
     QString file;
     bool updating;
+    QSize wanted;  // the panel to play; empty: the file's first
+    bool chosen = false;
     Scenario& out;
     QString message;
     std::map<QString, QImage> pictures;  // read so far, by path
@@ -174,8 +189,12 @@ std::string stepList()
 bool Reader::fail(Pos at, const std::string& what)
 {
     if (message.isEmpty())
-        message =
-            QStringLiteral("%1:%2:%3: %4").arg(file).arg(at.line).arg(at.column).arg(QString::fromStdString(what));
+        message = QStringLiteral("%1:%2:%3:%4 %5")
+                      .arg(file)
+                      .arg(at.line)
+                      .arg(at.column)
+                      .arg(chosen && out.panels.size() > 1 ? out.onPanel() + QLatin1Char(':') : QString(),
+                           QString::fromStdString(what));
     return false;
 }
 
@@ -243,8 +262,10 @@ bool Reader::read(const std::string& text)
         if (e.msg == YAML::ErrorMsg::CHAR_IN_BLOCK || e.msg == YAML::ErrorMsg::UNKNOWN_TOKEN)
             what += " (quote values that begin with > | % @ or `, such as \">>\")";
         else if ((e.msg == YAML::ErrorMsg::END_OF_MAP_FLOW || e.msg == YAML::ErrorMsg::END_OF_SEQ_FLOW) &&
-                 colourComment(text, e.mark.line))
+                 unquoted(text, e.mark.line, Unquoted::Colour))
             what += " (# begins a comment: quote colours, such as \"#ffffff\")";
+        else if (unquoted(text, e.mark.line, Unquoted::PanelMark))
+            what += " (quote paths that begin with {panel}, such as \"{panel}/volume.png\")";
         return fail({e.mark.line + 1, e.mark.column + 1}, what);
     }
     if (documents.empty() || documents[0].IsNull())
@@ -257,14 +278,13 @@ bool Reader::read(const std::string& text)
     const std::string form = std::string("a scenario is a map with the keys ") + TopKeys;
     if (!entries(root, {}, form.c_str(), top))
         return false;
-    // The panel first: the steps' pictures and pixels are checked against it.
-    for (const Entry& e : top)
-        if (e.name == "panel" && !readPanel(e))
-            return false;
+    // The panels first: the steps' pictures and pixels are checked against the one played.
+    if (!choosePanel(top))
+        return false;
     bool haveSteps = false;
     for (const Entry& e : top) {
         bool ok = true;
-        if (e.name == "panel") {
+        if (e.name == "panel" || e.name == "panels") {
             continue;
         } else if (e.name == "name") {
             std::string s;
@@ -303,7 +323,79 @@ bool Reader::readPanel(const Entry& e)
     const PanelSize* size = findPanelSize(QString::fromStdString(s));
     if (!size)
         return fail(pos(e.value, e.at), need + ", found " + inQuotes(s));
-    out.panel = size->size();
+    out.panels = {size->size()};
+    return true;
+}
+
+// `panels: all` (the six sizes, smallest first) or a list of sizes, each once.
+bool Reader::readPanels(const Entry& e)
+{
+    const std::string need = "panels needs `all` or a list of panel sizes such as [480x320, 220x176]; the sizes are " +
+                             panelSizeNames().toStdString();
+    if (e.value.IsScalar() && e.value.Scalar() == "all") {
+        for (const PanelSize& p : panelSizes)
+            out.panels.push_back(p.size());
+        return true;
+    }
+    if (!e.value.IsSequence() || e.value.size() == 0)
+        return fail(pos(e.value, e.at),
+                    need + (e.value.IsScalar() ? ", found " + inQuotes(e.value.Scalar()) : std::string()));
+    std::vector<QSize> list;
+    for (YAML::const_iterator it = e.value.begin(); it != e.value.end(); ++it) {
+        std::string s;
+        if (!scalar(*it, pos(e.value, e.at), need, s))
+            return false;
+        const PanelSize* size = findPanelSize(QString::fromStdString(s));
+        if (!size)
+            return fail(pos(*it, e.at), need + ", found " + inQuotes(s));
+        if (std::find(list.begin(), list.end(), size->size()) != list.end())
+            return fail(pos(*it, e.at), "panels names " + size->name().toStdString() + " twice");
+        list.push_back(size->size());
+    }
+    out.panels = list;
+    return true;
+}
+
+// Reads `panel` or `panels` and picks the panel played.
+bool Reader::choosePanel(const std::vector<Entry>& top)
+{
+    const Entry* named = nullptr;
+    for (const Entry& e : top) {
+        if (e.name != "panel" && e.name != "panels")
+            continue;
+        if (named)
+            return fail(e.at, "a file has `panel` (one size) or `panels` (several), not both");
+        named = &e;
+        if (!(e.name == "panel" ? readPanel(e) : readPanels(e)))
+            return false;
+    }
+    if (out.panels.empty())
+        out.panels = {defaultPanelSize().size()};
+    out.panel = wanted.isValid() ? wanted : out.panels.front();
+    if (wanted.isValid()) {
+        if (std::find(out.panels.begin(), out.panels.end(), wanted) == out.panels.end()) {
+            QStringList names;
+            for (QSize p : out.panels)
+                names << findPanelSize(p)->name();
+            return fail(named ? named->at : Pos{},
+                        "the file plays on " + names.join(QStringLiteral(", ")).toStdString() + ", not on " +
+                            std::to_string(wanted.width()) + "x" + std::to_string(wanted.height()));
+        }
+    }
+    chosen = true;
+    return true;
+}
+
+// A picture's path with {panel} replaced by the panel played. A file of
+// several panels names each picture after its panel.
+bool Reader::picturePath(const Entry& e, const std::string& written, QString& path)
+{
+    path = QString::fromStdString(written);
+    if (out.panels.size() > 1 && !path.contains(QLatin1String(PanelMark)))
+        return fail(pos(e.value, e.at), e.name + " of a file with several panels needs " + PanelMark +
+                                            " in its path, such as golden/{panel}/volume.png, found " +
+                                            inQuotes(written));
+    path.replace(QLatin1String(PanelMark), findPanelSize(out.panel)->name());
     return true;
 }
 
@@ -627,8 +719,7 @@ bool Reader::readScreenshot(const Entry& e, ScenarioStep& s)
         return false;
     if (p.empty())
         return fail(e.at, "screenshot needs a file name such as volume.png");
-    s.path = QString::fromStdString(p);
-    return true;
+    return picturePath(e, p, s.path);
 }
 
 bool Reader::readExpectScreen(const Entry& e, ScenarioStep& s)
@@ -640,7 +731,8 @@ bool Reader::readExpectScreen(const Entry& e, ScenarioStep& s)
     if (p.empty())
         return fail(e.at, need);
     const Pos where = pos(e.value, e.at);
-    s.written = QString::fromStdString(p);
+    if (!picturePath(e, p, s.written))
+        return false;
     s.path = QDir::cleanPath(QFileInfo(file).dir().filePath(s.written));
     // Steps that expect the same picture share one copy of it.
     const auto known = pictures.find(s.path);
@@ -757,7 +849,12 @@ bool Reader::readExpectTraffic(const Entry& e, ScenarioStep& s)
 
 }  // namespace
 
-bool loadScenario(const QString& file, bool updating, Scenario& out, QString& error)
+QString Scenario::onPanel() const
+{
+    return panels.size() > 1 ? QStringLiteral(" on %1x%2").arg(panel.width()).arg(panel.height()) : QString();
+}
+
+bool loadScenario(const QString& file, bool updating, Scenario& out, QString& error, QSize panel)
 {
     out = Scenario();
     out.file = file;
@@ -783,7 +880,7 @@ bool loadScenario(const QString& file, bool updating, Scenario& out, QString& er
         return false;
     }
 
-    Reader reader(file, updating, out);
+    Reader reader(file, updating, panel, out);
     bool ok = false;
     try {
         ok = reader.read(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));

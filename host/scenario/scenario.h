@@ -36,8 +36,8 @@ struct ScenarioStep {
     int64_t ms = 0;   // hold, wait, remote: 0 .. MaxStepMs
     int key = 0;      // remote: the function 0..40
     int turns = 0;    // turn: -MaxTurns .. MaxTurns
-    QString path;     // screenshot: as written; expect-screen: resolved against the file's folder
-    QString written;  // expect-screen: the path as written in the file
+    QString path;     // screenshot: as written; expect-screen: resolved against the file's folder; {panel} replaced
+    QString written;  // expect-screen: the path as written in the file, {panel} replaced
     QImage expected;  // expect-screen: the picture (RGB32), null when missing and updating
     int x = 0;        // expect-pixel, inside the panel
     int y = 0;
@@ -63,18 +63,26 @@ struct Scenario {
     QString timeText = QStringLiteral("2026-01-01 12:00:00");
     int64_t time = 0;  // timeText read as UTC, in seconds since 1970
     uint32_t seed = 1;
-    QSize panel = defaultPanelSize().size();  // one with a geometry set
-    double busMhz = 40;                       // the panel bus expect-traffic measures against
+    QSize panel = defaultPanelSize().size();              // the one played, with a geometry set
+    std::vector<QSize> panels;                            // every one the file plays on; panel is among them
+    double busMhz = 40;                                   // the panel bus expect-traffic measures against
     QString audio;  // the sound file the spectrum hears, resolved against the file's folder; empty: none
     std::vector<std::pair<uint16_t, uint16_t>> settings;  // ParamId, value; in file order
     std::vector<ScenarioStep> steps;
+
+    // Where reports name the run: "" for a file of one panel, " on 220x176"
+    // for one of several.
+    QString onPanel() const;
 };
 
-// Reads and checks a scenario file. On failure returns false and sets error to
-// "FILE:LINE:COLUMN: what is wrong" (FILE as given, LINE and COLUMN 1-based).
-// The pictures of expect-screen steps are read; when updating, a missing,
-// unreadable or wrongly sized picture is left null instead (the run writes it).
-bool loadScenario(const QString& file, bool updating, Scenario& out, QString& error);
+// Reads and checks a scenario file for one of its panels: `panel` when it is
+// valid (a panel the file does not play on is an error), else the file's
+// first. On failure returns false and sets error to "FILE:LINE:COLUMN: what is
+// wrong" (FILE as given, LINE and COLUMN 1-based); out.panels is filled as
+// soon as the file names its panels. The pictures of expect-screen steps are
+// read; when updating, a missing, unreadable or wrongly sized picture is left
+// null instead (the run writes it).
+bool loadScenario(const QString& file, bool updating, Scenario& out, QString& error, QSize panel = QSize());
 
 // The step's kind as the file writes it ("press", "expect-screen" ...).
 const char* stepKindName(StepKind kind);

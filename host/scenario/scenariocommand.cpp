@@ -1,6 +1,6 @@
-// The scenario command. One file plays in this process; several play one a
-// process each (this program again, with one file), since the Controller's
-// records live for the whole process.
+// The scenario command. One file of one panel plays in this process; more play
+// one a process each (this program again, with one file and panel), since the
+// Controller's records live for the whole process.
 #include "scenario/scenariocommand.h"
 
 #include <QCoreApplication>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/commandline.h"
+#include "panel/panelsize.h"
 #include "scenario/scenario.h"
 #include "scenario/scenariorunner.h"
 
@@ -25,6 +26,7 @@ enum Result { Passed = 0, Failed = 1, NotRun = 2 };
 struct FileReport {
     QString file;
     QString name;
+    QString on;  // " on 220x176" for a run of a file of several panels
     Result result = Passed;
     QString details;  // what the terminal showed on stderr
     double seconds = 0;
@@ -45,49 +47,43 @@ void printResult(const FileReport& r)
     for (QChar& c : name)
         if (c.category() == QChar::Other_Control)
             c = QLatin1Char(' ');
-    print(stdout, QStringLiteral("%1 %2 (%3)\n").arg(QLatin1String(words[r.result]), r.file, name));
+    print(stdout, QStringLiteral("%1 %2%3 (%4)\n").arg(QLatin1String(words[r.result]), r.file, r.on, name));
 }
 
-// Loads and plays one file here, printing as it goes.
-FileReport playHere(const QString& file, const CommandLine& options)
+// A file that could not be loaded for a panel.
+FileReport notRun(const Scenario& scenario, const QString& error)
 {
-    FileReport report{file, QFileInfo(file).completeBaseName(), Passed, {}, 0};
-    Scenario scenario;
-    QString error;
-    if (!loadScenario(file, options.update, scenario, error)) {
-        report.result = NotRun;
-        report.details = error + QLatin1Char('\n');
-    } else {
-        report.name = scenario.name;
-        const ScenarioOutcome outcome = playScenario(scenario, options.output, options.update);
-        for (const QString& path : outcome.updated)
-            print(stdout, QStringLiteral("updated %1\n").arg(path));
-        report.result = outcome.status == ScenarioOutcome::Passed   ? Passed
-                        : outcome.status == ScenarioOutcome::Failed ? Failed
-                                                                    : NotRun;
-        for (const QString& m : outcome.messages)
-            report.details += m + QLatin1Char('\n');
-    }
+    FileReport report{scenario.file, scenario.name, scenario.onPanel(), NotRun, {}, 0};
+    report.details = error + QLatin1Char('\n');
     print(stderr, report.details);
     printResult(report);
     return report;
 }
 
-// Plays one file in a process of its own; its output passes through.
-FileReport playApart(const QString& file, const CommandLine& options)
+// Plays a loaded file here, printing as it goes.
+FileReport playHere(const Scenario& scenario, const CommandLine& options)
 {
-    FileReport report{file, QFileInfo(file).completeBaseName(), Passed, {}, 0};
-    Scenario scenario;
-    QString error;
-    if (!loadScenario(file, options.update, scenario, error)) {
-        report.result = NotRun;
-        report.details = error + QLatin1Char('\n');
-        print(stderr, report.details);
-        printResult(report);
-        return report;
-    }
-    report.name = scenario.name;
-    QStringList arguments{QStringLiteral("--scenario"), file, QStringLiteral("--output"), options.output};
+    FileReport report{scenario.file, scenario.name, scenario.onPanel(), Passed, {}, 0};
+    const ScenarioOutcome outcome = playScenario(scenario, options.output, options.update);
+    for (const QString& path : outcome.updated)
+        print(stdout, QStringLiteral("updated %1\n").arg(path));
+    report.result = outcome.status == ScenarioOutcome::Passed   ? Passed
+                    : outcome.status == ScenarioOutcome::Failed ? Failed
+                                                                : NotRun;
+    for (const QString& m : outcome.messages)
+        report.details += m + QLatin1Char('\n');
+    print(stderr, report.details);
+    printResult(report);
+    return report;
+}
+
+// Plays a loaded file in a process of its own; its output passes through.
+FileReport playApart(const Scenario& scenario, const CommandLine& options)
+{
+    FileReport report{scenario.file, scenario.name, scenario.onPanel(), Passed, {}, 0};
+    QStringList arguments{QStringLiteral("--scenario"), scenario.file, QStringLiteral("--output"), options.output};
+    if (scenario.panels.size() > 1)
+        arguments << QStringLiteral("--panel") << findPanelSize(scenario.panel)->name();
     if (options.update)
         arguments << QStringLiteral("--update");
     QProcess child;
@@ -103,7 +99,8 @@ FileReport playApart(const QString& file, const CommandLine& options)
                                             .arg(child.exitStatus() == QProcess::NormalExit ? QStringLiteral("code")
                                                                                             : QStringLiteral("signal"))
                                             .arg(child.exitCode());
-        const QString line = QStringLiteral("%1: could not be played: %2\n").arg(file, why);
+        const QString line = QStringLiteral("%1:%2 could not be played: %3\n")
+                                 .arg(report.file, report.on.isEmpty() ? QString() : report.on + QLatin1Char(':'), why);
         report.details += line;
         print(stderr, line);
         printResult(report);
@@ -132,7 +129,7 @@ void writeJUnit(QFile& out, const std::vector<FileReport>& reports, double secon
     xml.writeAttribute(QStringLiteral("time"), QString::number(seconds, 'f', 3));
     for (const FileReport& r : reports) {
         xml.writeStartElement(QStringLiteral("testcase"));
-        xml.writeAttribute(QStringLiteral("name"), r.name);
+        xml.writeAttribute(QStringLiteral("name"), r.name + r.on);
         xml.writeAttribute(QStringLiteral("classname"), r.file);
         xml.writeAttribute(QStringLiteral("time"), QString::number(r.seconds, 'f', 3));
         if (r.result != Passed) {
@@ -179,10 +176,26 @@ int runScenarios(const CommandLine& options)
     total.start();
     std::vector<FileReport> reports;
     for (const QString& file : options.scenarios) {
+        // Each of the file's panels, or the one asked for.
+        Scenario scenario;
+        QString error;
         QElapsedTimer clock;
         clock.start();
-        reports.push_back(options.scenarios.size() == 1 ? playHere(file, options) : playApart(file, options));
-        reports.back().seconds = clock.elapsed() / 1000.0;
+        bool loaded = loadScenario(file, options.update, scenario, error, options.scenarioPanel);
+        const std::vector<QSize> panels = options.scenarioPanel.isValid() || scenario.panels.size() <= 1
+                                              ? std::vector<QSize>{scenario.panel}
+                                              : scenario.panels;
+        const bool here = options.scenarios.size() == 1 && panels.size() == 1;
+        for (size_t i = 0; i < panels.size(); ++i) {
+            if (i > 0) {
+                clock.start();
+                loaded = loadScenario(file, options.update, scenario, error, panels[i]);
+            }
+            reports.push_back(!loaded ? notRun(scenario, error)
+                              : here  ? playHere(scenario, options)
+                                      : playApart(scenario, options));
+            reports.back().seconds = clock.elapsed() / 1000.0;
+        }
     }
 
     int counts[3] = {0, 0, 0};

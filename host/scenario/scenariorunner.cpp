@@ -19,9 +19,11 @@
 #include "devview/traffic.h"
 #include "hooks.h"
 #include "panel/panelclock.h"
+#include "panel/panelsize.h"
 #include "panel/panorin.h"
 #include "panel/timing.h"
 #include "scenario/paneldriver.h"
+#include "scenario/picturecompare.h"
 #include "scenario/scenario.h"
 #include "screens/manager.h"
 #include "store/settingsstore.h"
@@ -49,24 +51,6 @@ bool saveImage(const QImage& image, const QString& path)
 {
     const QFileInfo info(path);
     return QDir().mkpath(info.absolutePath()) && image.save(path, "PNG");
-}
-
-// The actual picture, dimmed to grey, with the pixels that differ from the
-// expected one in red.
-QImage diffImage(const QImage& expected, const QImage& actual)
-{
-    QImage diff(actual.size(), QImage::Format_RGB32);
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y);
-            if ((expected.pixel(x, y) ^ a) & 0xFFFFFFu) {
-                diff.setPixel(x, y, qRgb(255, 0, 0));
-            } else {
-                const int g = qGray(a) / 3;
-                diff.setPixel(x, y, qRgb(g, g, g));
-            }
-        }
-    return diff;
 }
 
 class Player {
@@ -173,18 +157,19 @@ bool Player::readSound(void* context, uint8_t levels[2][SpectrumBands])
 bool Player::failed(int n, const ScenarioStep& s, const QString& expected, const QString& found)
 {
     outcome.status = ScenarioOutcome::Failed;
-    outcome.messages << QStringLiteral("%1:%2: step %3 (%4): expected %5, found %6")
+    outcome.messages << QStringLiteral("%1:%2: step %3 (%4)%5: expected %6, found %7")
                             .arg(scenario.file)
                             .arg(s.line)
                             .arg(n)
-                            .arg(QLatin1String(stepKindName(s.kind)), expected, found);
+                            .arg(QLatin1String(stepKindName(s.kind)), scenario.onPanel(), expected, found);
     return false;
 }
 
 bool Player::broken(const ScenarioStep& s, const QString& what)
 {
     outcome.status = ScenarioOutcome::Broken;
-    outcome.messages << QStringLiteral("%1:%2:%3: %4").arg(scenario.file).arg(s.line).arg(s.column).arg(what);
+    const QString on = scenario.panels.size() > 1 ? scenario.onPanel() + QLatin1Char(':') : QString();
+    outcome.messages << QStringLiteral("%1:%2:%3:%4 %5").arg(scenario.file).arg(s.line).arg(s.column).arg(on, what);
     return false;
 }
 
@@ -302,41 +287,30 @@ bool Player::expectTraffic(int n, const ScenarioStep& s)
 bool Player::expectScreen(int n, const ScenarioStep& s)
 {
     const QImage actual = panel();
-    int differing = 0;
-    QRect box;
-    if (!s.expected.isNull())
-        for (int y = 0; y < actual.height(); ++y) {
-            const QRgb* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
-            const QRgb* e = reinterpret_cast<const QRgb*>(s.expected.constScanLine(y));
-            for (int x = 0; x < actual.width(); ++x)
-                if ((a[x] ^ e[x]) & 0xFFFFFFu) {
-                    ++differing;
-                    box |= QRect(x, y, 1, 1);
-                }
-        }
-    if (!s.expected.isNull() && differing == 0)
-        return true;
     if (updating) {
+        if (!s.expected.isNull() && comparePictures(s.expected, actual).same())
+            return true;
         if (!saveImage(actual, s.path))
             return broken(s, QStringLiteral("cannot write %1").arg(s.path));
         outcome.updated << s.path;
         return true;
     }
-    const QString name = QFileInfo(s.path).completeBaseName();
-    const QString actualPath = QDir(output).filePath(name + QStringLiteral(".actual.png"));
-    const QString diffPath = QDir(output).filePath(name + QStringLiteral(".diff.png"));
-    if (!saveImage(actual, actualPath))
-        return broken(s, QStringLiteral("cannot write %1").arg(actualPath));
-    if (!saveImage(diffImage(s.expected, actual), diffPath))
-        return broken(s, QStringLiteral("cannot write %1").arg(diffPath));
+    // The pictures of a file of several panels go to a folder a panel.
+    const QString folder =
+        scenario.panels.size() > 1 ? QDir(output).filePath(findPanelSize(scenario.panel)->name()) : output;
+    const PictureComparison c = comparePictures(s.expected, actual, folder, QFileInfo(s.path).completeBaseName());
+    if (c.same())
+        return true;
+    if (!c.error.isEmpty())
+        return broken(s, c.error);
     return failed(n, s, QStringLiteral("the panel to equal %1").arg(s.written),
                   QStringLiteral("%1 pixels differing within x %2..%3, y %4..%5 (see %6 and %7)")
-                      .arg(differing)
-                      .arg(box.left())
-                      .arg(box.right())
-                      .arg(box.top())
-                      .arg(box.bottom())
-                      .arg(actualPath, diffPath));
+                      .arg(c.differing)
+                      .arg(c.box.left())
+                      .arg(c.box.right())
+                      .arg(c.box.top())
+                      .arg(c.box.bottom())
+                      .arg(c.actualPath, c.diffPath));
 }
 
 }  // namespace

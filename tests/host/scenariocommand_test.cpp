@@ -111,6 +111,47 @@ TEST(ScenarioCommand, UpdateWritesTheExpectedPicturesAndListsThem)
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
 }
 
+// A file of several panels plays each in a process of its own, its pictures
+// named after it; --panel plays one of them.
+TEST(ScenarioCommand, EachPanelOfAFilePlaysAndIsReported)
+{
+    QTemporaryDir dir;
+    const QString file = write(dir, "both.yaml", R"(name: Stand-by
+panels: [220x176, 160x128]
+steps:
+  - wait: 200ms
+  - expect-screen: golden/{panel}/standby.png
+  - expect-view: Standby
+)");
+    const QStringList out = {"--output", dir.filePath("out")};
+    program::Outcome r = program::run(QStringList{"--scenario", file, "--update"} + out);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "updated " + dir.filePath("golden/220x176/standby.png") + "\nPASS " + file +
+                         " on 220x176 (Stand-by)\nupdated " + dir.filePath("golden/160x128/standby.png") + "\nPASS " +
+                         file + " on 160x128 (Stand-by)\n2 scenarios: 2 passed, 0 failed, 0 not run\n");
+    EXPECT_EQ(QImage(dir.filePath("golden/220x176/standby.png")).size(), QSize(220, 176));
+    EXPECT_EQ(QImage(dir.filePath("golden/160x128/standby.png")).size(), QSize(160, 128));
+
+    // One panel's picture spoilt: only that panel fails.
+    QImage white(160, 128, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(dir.filePath("golden/160x128/standby.png")));
+    r = program::run(QStringList{"--scenario", file} + out);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.startsWith("PASS " + file + " on 220x176 (Stand-by)\nFAIL " + file + " on 160x128 (Stand-by)\n"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.err.startsWith(file + ":5: step 2 (expect-screen) on 160x128: expected the panel to equal"))
+        << r.err.toStdString();
+
+    r = program::run(QStringList{"--scenario", file, "--panel", "220x176"} + out);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "PASS " + file + " on 220x176 (Stand-by)\n");
+
+    r = program::run(QStringList{"--scenario", file, "--panel", "480x320"} + out);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, file + ":2:1: the file plays on 220x176, 160x128, not on 480x320\n");
+}
+
 TEST(ScenarioCommand, BadOptionsAreRefusedBeforeAnythingPlays)
 {
     QTemporaryDir dir;

@@ -152,11 +152,61 @@ TEST(ScenarioFile, AudioIsReadRelativeToTheFile)
     EXPECT_EQ(s.audio, QDir::cleanPath(dir.filePath("sounds/chord.flac")));
 }
 
+// One file for several panels: each load plays one of them, with {panel} in
+// the picture paths standing for its size.
+TEST(ScenarioFile, PanelsListTheSizesAndPathsNameThePanelPlayed)
+{
+    QTemporaryDir dir;
+    QImage small(220, 176, QImage::Format_RGB32);
+    small.fill(Qt::black);
+    ASSERT_TRUE(QDir(dir.path()).mkpath("golden/220x176") && small.save(dir.filePath("golden/220x176/black.png")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("golden/480x320") &&
+                blankPanel().save(dir.filePath("golden/480x320/black.png")));
+    const QString file = dir.filePath("both.yaml");
+    writeFile(file, R"(panels: [220x176, 480X320]
+steps:
+  - screenshot: "{panel}/black-{panel}.png"
+  - expect-screen: golden/{panel}/black.png
+)");
+    Scenario s;
+    QString error;
+    ASSERT_TRUE(loadScenario(file, false, s, error)) << error.toStdString();
+    EXPECT_EQ(s.panels, std::vector<QSize>({QSize(220, 176), QSize(480, 320)}));
+    EXPECT_EQ(s.panel, QSize(220, 176));  // the first unless asked
+    EXPECT_EQ(s.onPanel(), " on 220x176");
+    EXPECT_EQ(s.steps[0].path, "220x176/black-220x176.png");
+    EXPECT_EQ(s.steps[1].written, "golden/220x176/black.png");
+    EXPECT_EQ(s.steps[1].expected.size(), QSize(220, 176));
+
+    ASSERT_TRUE(loadScenario(file, false, s, error, QSize(480, 320))) << error.toStdString();
+    EXPECT_EQ(s.panel, QSize(480, 320));
+    EXPECT_EQ(s.steps[0].path, "480x320/black-480x320.png");
+    EXPECT_EQ(s.steps[1].expected.size(), QSize(480, 320));
+
+    EXPECT_FALSE(loadScenario(file, false, s, error, QSize(160, 128)));
+    EXPECT_EQ(error, file + ":1:1: the file plays on 220x176, 480x320, not on 160x128");
+
+    // All six, smallest first; one panel, named or not, keeps its reports as they were.
+    writeFile(file, "panels: all\nsteps: []\n");
+    ASSERT_TRUE(loadScenario(file, false, s, error, QSize(320, 240))) << error.toStdString();
+    EXPECT_EQ(s.panels.size(), size_t(PanelSizeCount));
+    EXPECT_EQ(s.panels.front(), QSize(160, 128));
+    EXPECT_EQ(s.panel, QSize(320, 240));
+    writeFile(file, "panels: [176x132]\nsteps:\n  - screenshot: shot.png\n");
+    ASSERT_TRUE(loadScenario(file, false, s, error)) << error.toStdString();
+    EXPECT_EQ(s.onPanel(), "");
+    writeFile(file, "steps: []\n");
+    ASSERT_TRUE(loadScenario(file, false, s, error, QSize(480, 320))) << error.toStdString();
+    EXPECT_EQ(s.panels, std::vector<QSize>({QSize(480, 320)}));
+    EXPECT_FALSE(loadScenario(file, false, s, error, QSize(160, 128)));
+}
+
 struct Malformed {
     const char* id;
     std::string text;
     const char* position;  // "LINE:COLUMN"
     const char* says;      // part of the message
+    int runs = 1;          // the panels it is played on, each refused
 };
 
 // Every case is one file; {PNG} stands for a picture of the wrong size, {BAD}
@@ -180,7 +230,7 @@ const std::vector<Malformed>& malformed()
         {"list", "- press: Stby\n", "1:1", "a scenario is a map"},
         {"text", "hello\n", "1:1", "a scenario is a map"},
         {"unknown-key", "steps: []\nstep: []\n", "2:1",
-         "unknown key `step`; the keys are name, time, seed, panel, bus-mhz, audio, settings and steps"},
+         "unknown key `step`; the keys are name, time, seed, panel, panels, bus-mhz, audio, settings and steps"},
         {"twice", "steps: []\nsteps: []\n", "2:1", "`steps` appears twice (first at line 1)"},
         {"no-steps", "name: x\n", "1:1", "no `steps`"},
         {"steps-text", "steps: press\n", "1:8", "steps needs a list"},
@@ -303,6 +353,24 @@ const std::vector<Malformed>& malformed()
          "x needs a whole number 0..159"},
         {"panel-picture", "panel: 176x132\nsteps:\n  - expect-screen: {PNG}\n", "3:20",
          "is 20 × 10, the panel 176 × 132"},
+        // several panels: each is played and checked on its own
+        {"panels-unknown", "panels: [480x320, 640x480]\nsteps: []\n", "1:19",
+         "panels needs `all` or a list of panel sizes such as [480x320, 220x176]; the sizes are 160x128,"},
+        {"panels-text", "panels: most\nsteps: []\n", "1:9",
+         "panels needs `all` or a list of panel sizes such as [480x320, 220x176]; the sizes are 160x128, 176x132, "
+         "220x176, 320x240, 400x240 or 480x320, found `most`"},
+        {"panels-empty", "panels: []\nsteps: []\n", "1:9", "panels needs `all` or a list"},
+        {"panels-twice", "panels: [220x176, 480x320, 220X176]\nsteps: []\n", "1:28", "panels names 220x176 twice"},
+        {"panel-and-panels", "panel: 160x128\npanels: all\nsteps: []\n", "2:1",
+         "a file has `panel` (one size) or `panels` (several), not both"},
+        {"panels-no-mark", "panels: [160x128, 480x320]\nsteps:\n  - screenshot: shots/standby.png\n", "3:17",
+         "on 480x320: screenshot of a file with several panels needs {panel} in its path", 2},
+        {"panels-pixel", "panels: [176x132, 160x128]\nsteps:\n  - expect-pixel: {x: 200, y: 0, color: \"#ffffff\"}\n",
+         "3:23", "on 160x128: x needs a whole number 0..159, found `200`", 2},
+        {"panels-picture", "panels: [160x128, 480x320]\nsteps:\n  - expect-screen: {PNG}-{panel}\n", "3:20",
+         "on 480x320: no picture", 2},
+        {"panel-mark-unquoted", "panels: all\nsteps:\n  - screenshot: {panel}/standby.png\n",
+         "3:", "quote paths that begin with {panel}, such as \"{panel}/volume.png\""},
     };
     return cases;
 }
@@ -344,7 +412,9 @@ TEST(ScenarioFile, MalformedFilesAreRefusedWithTheirPosition)
         if (colon > 0)
             messages[line.left(colon + 5)] = line;
     }
+    int count = 3;
     for (size_t i = 0; i < malformed().size(); ++i) {
+        count += malformed()[i].runs;
         const Malformed& m = malformed()[i];
         const QString& line = messages[files[int(i)]];
         EXPECT_TRUE(line.startsWith(files[int(i)] + ":" + m.position)) << m.id << ": " << line.toStdString();
@@ -354,9 +424,8 @@ TEST(ScenarioFile, MalformedFilesAreRefusedWithTheirPosition)
     EXPECT_TRUE(messages[unreadable[0]].contains(":1:1: cannot read the file: it is a folder"));
     EXPECT_TRUE(messages[unreadable[1]].contains(":1:1: cannot read the file:"));
     EXPECT_TRUE(messages[unreadable[2]].contains(":1:1: the file is larger than 4 MiB"));
-    const int count = int(malformed().size()) + 3;
     EXPECT_TRUE(output.endsWith(QStringLiteral("%1 scenarios: 0 passed, 0 failed, %1 not run\n").arg(count)))
-        << output.right(200).toStdString();
+        << count << " runs expected; " << output.right(200).toStdString();
 }
 
 // The example in docs/scenarios.md is the file CTest plays.

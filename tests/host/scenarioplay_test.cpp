@@ -20,7 +20,8 @@ struct Played {
 };
 
 // Loads the text as dir/name.yaml and plays it with its pictures going to dir/out.
-Played play(const QTemporaryDir& dir, const QByteArray& text, bool updating = false, const QString& out = "out")
+Played play(const QTemporaryDir& dir, const QByteArray& text, bool updating = false, const QString& out = "out",
+            QSize panel = QSize())
 {
     Played p;
     const QString file = dir.filePath("play.yaml");
@@ -29,7 +30,7 @@ Played play(const QTemporaryDir& dir, const QByteArray& text, bool updating = fa
     f.write(text);
     f.close();
     QString error;
-    EXPECT_TRUE(loadScenario(file, updating, p.scenario, error)) << error.toStdString();
+    EXPECT_TRUE(loadScenario(file, updating, p.scenario, error, panel)) << error.toStdString();
     p.outcome = playScenario(p.scenario, dir.filePath(out), updating);
     return p;
 }
@@ -266,6 +267,32 @@ panel: 160x128
     QImage black(160, 128, QImage::Format_RGB32);
     black.fill(Qt::black);
     EXPECT_NE(shot, black);  // the stand-by clock
+}
+
+// A file of several panels names the panel in what it reports, and a panel's
+// differing pictures go to a folder of its own.
+TEST(ScenarioPlay, APanelOfSeveralIsNamedInReportsAndPictures)
+{
+    QTemporaryDir dir;
+    QImage white(176, 132, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(QDir(dir.path()).mkpath("golden/176x132") && white.save(dir.filePath("golden/176x132/white.png")));
+    const Played p = play(dir, R"(panels: [480x320, 176x132]
+steps:
+  - screenshot: "{panel}/black.png"
+  - expect-screen: golden/{panel}/white.png
+)",
+                          false, "out", QSize(176, 132));
+    EXPECT_EQ(QImage(dir.filePath("out/176x132/black.png")).size(), QSize(176, 132));
+    ASSERT_EQ(p.outcome.messages.size(), 1);
+    const QString actualPath = dir.filePath("out/176x132/white.actual.png");
+    const QString diffPath = dir.filePath("out/176x132/white.diff.png");
+    EXPECT_EQ(p.outcome.messages[0], dir.filePath("play.yaml") +
+                                         ":4: step 2 (expect-screen) on 176x132: expected the panel to equal "
+                                         "golden/176x132/white.png, found 23232 pixels differing within x 0..175, y "
+                                         "0..131 (see " +
+                                         actualPath + " and " + diffPath + ")");
+    EXPECT_EQ(QImage(diffPath).size(), QSize(176, 132));
 }
 
 TEST(ScenarioPlay, AnUnwritablePictureBreaksThePlay)
