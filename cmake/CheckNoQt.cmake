@@ -1,8 +1,8 @@
 # Fails when a Controller source or header, or one of the host files every host
-# shares (the framebuffer and its parts, the timing, the hooks), includes a Qt header.
+# shares (the framebuffer and its parts, the timing, the hooks, the remote's keys), includes a Qt header.
 file(GLOB_RECURSE files ${ROOT}/core/* ${ROOT}/gfx/* ${ROOT}/models/* ${ROOT}/screens/*)
 list(APPEND files ${ROOT}/host/hooks.h ${ROOT}/host/hooks.cpp ${ROOT}/host/panel/timing.h
-  ${ROOT}/host/panel/pixelrect.h)
+  ${ROOT}/host/panel/pixelrect.h ${ROOT}/host/remote/remotekeys.h ${ROOT}/host/remote/remotekeys.cpp)
 foreach(name framebuffer dirtyregion imagememo lighter)
   list(APPEND files ${ROOT}/host/panel/${name}.h ${ROOT}/host/panel/${name}.cpp)
 endforeach()

@@ -1,5 +1,5 @@
-// The virtual remote control: the function table, the keyboard map, and the
-// receiver that sends the held key's frames to the Controller.
+// The virtual remote control on the desktop: the keyboard map, the status
+// echo, and the receiver that sends the held key's frames to the Controller.
 #include "remote/remote.h"
 
 #include <QEvent>
@@ -7,80 +7,70 @@
 
 #include "app/amp.h"
 #include "app/keyboard.h"
-#include "core/hwhooks.h"
-#include "core/params.h"
 #include "panel/panelclock.h"
 
 namespace remote {
 
 // Each row names its index; the table's size is the function count.
-const Function Functions[FunctionCount] = {
-    /* 0 */ {"Switch standby", "Stby", 0, false},
-    /* 1 */ {"Mute", "Mute", Qt::Key_M, false},
-    /* 2 */ {"Volume up", "Vol +", Qt::Key_Plus, false},
-    /* 3 */ {"Volume down", "Vol \u2212", Qt::Key_Minus, false},
-    /* 4 */ {"Menu", "Menu", 0, false},
-    /* 5 */ {"Next chan", "Ch +", Qt::Key_PageUp, false},
-    /* 6 */ {"Prev chan", "Ch \u2212", Qt::Key_PageDown, false},
-    /* 7 */ {"Digit 0", "0", Qt::Key_0, true},
-    /* 8 */ {"Digit 1", "1", Qt::Key_1, true},
-    /* 9 */ {"Digit 2", "2", Qt::Key_2, true},
-    /* 10 */ {"Digit 3", "3", Qt::Key_3, true},
-    /* 11 */ {"Digit 4", "4", Qt::Key_4, true},
-    /* 12 */ {"Digit 5", "5", Qt::Key_5, true},
-    /* 13 */ {"Digit 6", "6", Qt::Key_6, true},
-    /* 14 */ {"Digit 7", "7", Qt::Key_7, true},
-    /* 15 */ {"Digit 8", "8", Qt::Key_8, true},
-    /* 16 */ {"Digit 9", "9", Qt::Key_9, true},
-    /* 17 */ {"Next input", "Input", Qt::Key_I, false},
-    /* 18 */ {"OK", "OK", Qt::Key_Return, false},
-    /* 19 */ {"Back", "Back", Qt::Key_Backspace, false},
-    /* 20 */ {"Right", "\u25B6", Qt::Key_Right, false},
-    /* 21 */ {"Up", "\u25B2", Qt::Key_Up, false},
-    /* 22 */ {"Left", "\u25C0", Qt::Key_Left, false},
-    /* 23 */ {"Down", "\u25BC", Qt::Key_Down, false},
-    /* 24 */ {"Bass up", "Bass +", 0, false},
-    /* 25 */ {"Bass down", "Bass \u2212", 0, false},
-    /* 26 */ {"Middle up", "Mid +", 0, false},
-    /* 27 */ {"Middle down", "Mid \u2212", 0, false},
-    /* 28 */ {"Treble up", "Treb +", 0, false},
-    /* 29 */ {"Treble down", "Treb \u2212", 0, false},
-    /* 30 */ {"Loudness", "Loudness", 0, false},
-    /* 31 */ {"Surround", "Surround", 0, false},
-    /* 32 */ {"3D-effect", "3D", 0, false},
-    /* 33 */ {"Bypass tone", "Bypass", 0, false},
-    /* 34 */ {"Time", "Time", 0, false},
-    /* 35 */ {"Stop", "\u25A0", 0, false},
-    /* 36 */ {"Play", "\u25B6", 0, false},
-    /* 37 */ {"Pause", "\u275A\u275A", 0, false},
-    /* 38 */ {"Rewind", "\u25C0\u25C0", 0, false},
-    /* 39 */ {"Flash forward", "\u25B6\u25B6", 0, false},
-    /* 40 */ {"Timer", "Timer", Qt::Key_T, false},
+const KeyboardKey KeyboardKeys[FunctionCount] = {
+    /* 0 */ {0, false},
+    /* 1 */ {Qt::Key_M, false},
+    /* 2 */ {Qt::Key_Plus, false},
+    /* 3 */ {Qt::Key_Minus, false},
+    /* 4 */ {0, false},
+    /* 5 */ {Qt::Key_PageUp, false},
+    /* 6 */ {Qt::Key_PageDown, false},
+    /* 7 */ {Qt::Key_0, true},
+    /* 8 */ {Qt::Key_1, true},
+    /* 9 */ {Qt::Key_2, true},
+    /* 10 */ {Qt::Key_3, true},
+    /* 11 */ {Qt::Key_4, true},
+    /* 12 */ {Qt::Key_5, true},
+    /* 13 */ {Qt::Key_6, true},
+    /* 14 */ {Qt::Key_7, true},
+    /* 15 */ {Qt::Key_8, true},
+    /* 16 */ {Qt::Key_9, true},
+    /* 17 */ {Qt::Key_I, false},
+    /* 18 */ {Qt::Key_Return, false},
+    /* 19 */ {Qt::Key_Backspace, false},
+    /* 20 */ {Qt::Key_Right, false},
+    /* 21 */ {Qt::Key_Up, false},
+    /* 22 */ {Qt::Key_Left, false},
+    /* 23 */ {Qt::Key_Down, false},
+    /* 24 */ {0, false},
+    /* 25 */ {0, false},
+    /* 26 */ {0, false},
+    /* 27 */ {0, false},
+    /* 28 */ {0, false},
+    /* 29 */ {0, false},
+    /* 30 */ {0, false},
+    /* 31 */ {0, false},
+    /* 32 */ {0, false},
+    /* 33 */ {0, false},
+    /* 34 */ {0, false},
+    /* 35 */ {0, false},
+    /* 36 */ {0, false},
+    /* 37 */ {0, false},
+    /* 38 */ {0, false},
+    /* 39 */ {0, false},
+    /* 40 */ {Qt::Key_T, false},
 };
 
-uint16_t code(int index) { return static_cast<uint16_t>((Address << 8) | (FirstCommand + index)); }
-
-int indexOf(const QString& name)
-{
-    for (int i = 0; i < FunctionCount; ++i)
-        if (name == QLatin1String(Functions[i].name))
-            return i;
-    return -1;
-}
+int indexOf(const QString& name) { return indexOf(name.toUtf8().constData()); }
 
 QString names()
 {
     QString list;
-    for (const Function& f : Functions)
+    for (const KeyName& f : Names)
         list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(f.name);
     return list;
 }
 
 QString keyText(int index)
 {
-    if (index < 0 || index >= FunctionCount || Functions[index].key == 0)
+    if (index < 0 || index >= FunctionCount || KeyboardKeys[index].key == 0)
         return QString();
-    const Function& f = Functions[index];
+    const KeyboardKey& f = KeyboardKeys[index];
     if (f.keypad)
         return QStringLiteral("Keypad %1").arg(f.key - Qt::Key_0);
     switch (f.key) {
@@ -112,7 +102,7 @@ int functionForKey(int key, Qt::KeyboardModifiers modifiers)
         return -1;
     const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
     for (int i = 0; i < FunctionCount; ++i)
-        if (Functions[i].key == key && (keypad || !Functions[i].keypad))
+        if (KeyboardKeys[i].key == key && (keypad || !KeyboardKeys[i].keypad))
             return i;
     return -1;
 }
@@ -122,7 +112,7 @@ QString echo(int index)
     if (index < 0 || index >= FunctionCount)
         return QString();
     return QStringLiteral("RC %1 (0x%2)")
-        .arg(QLatin1String(Functions[index].name),
+        .arg(QLatin1String(Names[index].name),
              QStringLiteral("%1").arg(code(index), 4, 16, QLatin1Char('0')).toUpper());
 }
 
@@ -137,7 +127,7 @@ void readWindows(RemoteFrame* out, uint8_t consume)
         control->read(out, consume != 0);
 }
 
-uint16_t matchCode(const RemoteFrame* frame) { return frame ? RemoteControl::match(*frame) : RemoteNoMatch; }
+uint16_t matchCode(const RemoteFrame* frame) { return frame ? RemoteHold::match(*frame) : RemoteNoMatch; }
 
 const RemoteReceiver Receiver = {readWindows, matchCode};
 
@@ -145,89 +135,47 @@ const RemoteReceiver Receiver = {readWindows, matchCode};
 
 const RemoteReceiver* RemoteControl::windowReceiver() { return &Receiver; }
 
-RemoteControl::RemoteControl(PanelClock* panelClock, QObject* parent) : QObject(parent), clock(panelClock) {}
-
-quint64 RemoteControl::now() const { return clock ? clock->tickCount() : 0; }
-
-// Presses and releases land on the tick they happen at: the ticks owed so far
-// are run first, as for the panel buttons.
-void RemoteControl::press(int index)
+RemoteControl::RemoteControl(PanelClock* panelClock, QObject* parent)
+    : QObject(parent), holdClock(panelClock), hold(holdClock)
 {
-    if (index < 0 || index >= remote::FunctionCount)
-        return;
-    if (held && index == current)
-        return;
-    // Released and pressed again before any tick (an auto-repeat pair that
-    // came as plain events): the hold goes on.
-    const bool resumed = !held && index == current && releaseTick == now();
+}
+
+uint64_t RemoteControl::HoldClock::ticks() const { return clock ? clock->tickCount() : 0; }
+
+void RemoteControl::HoldClock::changing()
+{
     if (clock)
         clock->buttonsChanging();
-    held = true;
-    if (resumed) {
+}
+
+void RemoteControl::press(int index)
+{
+    switch (hold.press(index)) {
+    case RemoteHold::Change::Pressed:
         emit heldChanged(index);
-        return;
+        emit pressed(index);
+        break;
+    case RemoteHold::Change::Resumed:
+        emit heldChanged(index);
+        break;
+    default:
+        break;
     }
-    current = index;
-    pressTick = now();
-    delivered = 0;
-    emit heldChanged(index);
-    emit pressed(index);
 }
 
 void RemoteControl::release(int index)
 {
-    if (!held || index != current)
-        return;
-    if (clock)
-        clock->buttonsChanging();
-    held = false;
-    releaseTick = now();
-    emit heldChanged(-1);
+    if (hold.release(index) == RemoteHold::Change::Released)
+        emit heldChanged(-1);
 }
 
-// Frames go out at the press and every RepeatMs after it while the key is
-// held; one due at the very tick of the release is not sent.
-quint64 RemoteControl::framesSent() const
-{
-    if (current < 0)
-        return 0;
-    const quint64 end = held ? now() : releaseTick;
-    if (end <= pressTick)
-        return 1;
-    const quint64 last = held ? end : end - 1;
-    return 1 + (last - pressTick) / remote::RepeatMs;
-}
+void RemoteControl::read(RemoteFrame* out, bool consume) { hold.read(out, consume); }
 
-void RemoteControl::read(RemoteFrame* out, bool consume)
-{
-    if (current < 0)
-        return;  // nothing was ever sent: the seam's empty frame
-    out->address = remote::Address;
-    out->command = static_cast<uint8_t>(remote::FirstCommand + current);
-    const quint64 sent = framesSent();
-    out->ready = sent > delivered ? 1 : 0;
-    if (consume)
-        delivered = sent;
-}
-
-uint16_t RemoteControl::match(const RemoteFrame& frame)
-{
-    const uint16_t received = static_cast<uint16_t>((static_cast<uint16_t>(frame.address) << 8) | frame.command);
-    for (int i = 0; i < remote::FunctionCount; ++i) {
-        const uint16_t learned = paramRead(static_cast<uint16_t>(ParamId::RemoteCode0 + i));
-        if (learned != ParamNotStored && learned == received)
-            return static_cast<uint16_t>(i);
-    }
-    return RemoteNoMatch;
-}
+uint16_t RemoteControl::match(const RemoteFrame& frame) { return RemoteHold::match(frame); }
 
 void RemoteControl::programAll()
 {
-    for (int i = 0; i < remote::FunctionCount; ++i) {
-        const uint16_t c = remote::code(i);
-        rcCodeWrite(static_cast<uint8_t>(i), static_cast<int16_t>(c));
-        paramWrite(static_cast<uint16_t>(ParamId::RemoteCode0 + i), c);
-    }
+    RemoteHold::programAll();
     emit programmed();
 }
 

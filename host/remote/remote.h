@@ -1,7 +1,6 @@
-// The virtual remote control: its 41 functions with their names, codes and
-// keyboard keys, and the receiver and code matcher it attaches to the
-// Controller. Frames are timed by the Controller's tick count, so virtual
-// time sees them exactly as the real window does.
+// The virtual remote control on the desktop: the keyboard keys of its 41
+// functions, and the receiver and code matcher it attaches to the Controller
+// (the Qt-free remote keys with the window's clock).
 #pragma once
 
 #include <QObject>
@@ -10,30 +9,20 @@
 #include <cstdint>
 
 #include "core/remote.h"
+#include "remote/remotekeys.h"
 
 class PanelClock;
 class QKeyEvent;
 
 namespace remote {
 
-constexpr int FunctionCount = 41;
-// An NEC-style remote: one address, the key of function i sends command FirstCommand + i.
-constexpr uint8_t Address = 0x01;
-constexpr uint8_t FirstCommand = 0x10;
-// While a key is held, a frame every RepeatMs milliseconds from the press.
-constexpr int RepeatMs = 108;
-
-struct Function {
-    const char* name;   // the function's English text, as the setup menu shows it
-    const char* label;  // the short label on the remote window's key (UTF-8)
-    int key;            // the keyboard key (Qt::Key), 0 for none
-    bool keypad;        // the key is on the numeric keypad
+struct KeyboardKey {
+    int key;      // the keyboard key (Qt::Key), 0 for none
+    bool keypad;  // the key is on the numeric keypad
 };
 // By function index 0..40.
-extern const Function Functions[FunctionCount];
+extern const KeyboardKey KeyboardKeys[FunctionCount];
 
-// (Address << 8) | (FirstCommand + index): 0x0110 .. 0x0138.
-uint16_t code(int index);
 // The index of the function with this name (exact, case included), -1 for none.
 int indexOf(const QString& name);
 // Every name, in index order, separated by ", ".
@@ -66,7 +55,7 @@ public:
     void press(int index);
     void release(int index);
     // The key held now, -1 for none.
-    int heldKey() const { return held ? current : -1; }
+    int heldKey() const { return hold.heldKey(); }
 
     // Key events of the windows: true when the key is a remote key (then the
     // event is used up). The desktop's auto-repeat changes nothing.
@@ -98,15 +87,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    quint64 now() const;
-    quint64 framesSent() const;
+    // The window's clock as the receiver sees it.
+    class HoldClock : public RemoteHold::Clock {
+    public:
+        explicit HoldClock(PanelClock* clock) : clock(clock) {}
+        uint64_t ticks() const override;
+        void changing() override;
 
-    PanelClock* clock;
-    int current = -1;  // the key of the last press
-    bool held = false;
-    quint64 pressTick = 0;
-    quint64 releaseTick = 0;
-    quint64 delivered = 0;  // frames of this press read so far
+    private:
+        PanelClock* clock;
+    };
+
+    HoldClock holdClock;
+    RemoteHold hold;
     int keyboardKey = -1;   // held from the keyboard
     quint32 keyboardScan = 0;
 };

@@ -83,7 +83,7 @@ RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* mainWindow)
     }
     for (const Place& p : Places) {
         Q_ASSERT(!keys[p.index]);
-        auto* b = new QPushButton(QString::fromUtf8(remote::Functions[p.index].label), this);
+        auto* b = new QPushButton(QString::fromUtf8(remote::Names[p.index].label), this);
         b->setObjectName(QStringLiteral("remoteKey%1").arg(p.index));
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolTip(toolTip(p.index));
@@ -123,7 +123,7 @@ RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* mainWindow)
 
 QString RemoteWindow::toolTip(int index)
 {
-    const QString name = QLatin1String(remote::Functions[index].name);
+    const QString name = QLatin1String(remote::Names[index].name);
     const QString key = remote::keyText(index);
     return key.isEmpty() ? name : tr("%1 (key: %2)").arg(name, key);
 }

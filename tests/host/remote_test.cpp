@@ -72,9 +72,9 @@ TEST(RemoteFunctions, NamesAreTheMenusAndCodesFollowTheIndex)
 {
     for (int i = 0; i < remote::FunctionCount; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_STREQ(remote::Functions[i].name, textEntry(Language::English, TextId::MenuItem + 33 + i));
+        EXPECT_STREQ(remote::Names[i].name, textEntry(Language::English, TextId::MenuItem + 33 + i));
         EXPECT_EQ(remote::code(i), 0x0110 + i);
-        EXPECT_EQ(remote::indexOf(QLatin1String(remote::Functions[i].name)), i);
+        EXPECT_EQ(remote::indexOf(QLatin1String(remote::Names[i].name)), i);
     }
     EXPECT_EQ(remote::echo(40), QStringLiteral("RC Timer (0x0138)"));
     EXPECT_EQ(remote::echo(26), QStringLiteral("RC Middle up (0x012A)"));
@@ -333,7 +333,7 @@ TEST(RemoteWindowTest, EveryFunctionHasAKeyWithItsNameAsTooltip)
         SCOPED_TRACE(i);
         ASSERT_NE(w.key(i), nullptr);
         EXPECT_FALSE(w.key(i)->text().isEmpty());
-        EXPECT_TRUE(w.key(i)->toolTip().startsWith(QLatin1String(remote::Functions[i].name)));
+        EXPECT_TRUE(w.key(i)->toolTip().startsWith(QLatin1String(remote::Names[i].name)));
     }
     EXPECT_EQ(w.key(21)->toolTip(), QStringLiteral("Up (key: Up arrow)"));
     EXPECT_EQ(w.key(14)->toolTip(), QStringLiteral("Digit 7 (key: Keypad 7)"));
