@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/remote.h"
+
 enum class CommandKind : uint8_t {
     None = 0,
     BtnShort = 1,
@@ -42,6 +44,21 @@ enum class CommandKind : uint8_t {
     MenuAdjust = 36,
     SleepTimer = 37,
 };
+
+// The value of a Nav command: the key moved with, numbered as the remote
+// function of the same direction.
+namespace NavKey {
+enum : int16_t {
+    Next = RemoteFunction::NextChan,
+    Prev = RemoteFunction::PrevChan,
+    Ok = RemoteFunction::Ok,
+    Back = RemoteFunction::Back,
+    Right = RemoteFunction::Right,
+    Up = RemoteFunction::Up,
+    Left = RemoteFunction::Left,
+    Down = RemoteFunction::Down,
+};
+}
 
 struct Command {
     CommandKind kind;

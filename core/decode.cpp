@@ -2,6 +2,7 @@
 // encoder, the remote and the countdowns, rewritten for the current view.
 #include "core/commands.h"
 #include "core/dispatch.h"
+#include "core/hwhooks.h"
 #include "core/input.h"
 #include "core/remote.h"
 #include "models/audio.h"
@@ -19,16 +20,17 @@ uint16_t lastRemote = RemoteNoMatch;
 constexpr uint8_t NoViewParam = 0xFF;
 
 // Short presses by button bit 0..7.
-const Command ShortPress[8] = {
-    {CommandKind::Standby, 2},    // "Stby"
-    {CommandKind::InputNext, -1}, // "In"
-    {CommandKind::Nav, 19},       // "Back"
-    {CommandKind::Nav, 6},        // "<<"
-    {CommandKind::Nav, 5},        // ">>"
-    {CommandKind::Nav, 18},       // "..."
-    {CommandKind::Step, -1},      // encoder line A
-    {CommandKind::Step, 1},       // encoder line B
+const Command ShortPress[] = {
+    {CommandKind::Standby, 2},            // "Stby"
+    {CommandKind::InputNext, -1},         // "In"
+    {CommandKind::Nav, NavKey::Back},     // "Back"
+    {CommandKind::Nav, NavKey::Prev},     // "<<"
+    {CommandKind::Nav, NavKey::Next},     // ">>"
+    {CommandKind::Nav, NavKey::Ok},       // "..."
+    {CommandKind::Step, -1},              // encoder line A
+    {CommandKind::Step, 1},               // encoder line B
 };
+static_assert(sizeof(ShortPress) / sizeof(ShortPress[0]) == ButtonBitCount, "a row for every button bit");
 
 struct RemoteRow {
     CommandKind kind;
@@ -37,7 +39,7 @@ struct RemoteRow {
 };
 
 // Remote functions by index 0..40.
-const RemoteRow RemoteKeys[41] = {
+const RemoteRow RemoteKeys[] = {
     {CommandKind::Standby, 2, NoViewParam},      // Switch standby
     {CommandKind::Mute, 2, NoViewParam},         // Mute
     {CommandKind::Step, 1, NoViewParam},         // Volume up
@@ -56,12 +58,12 @@ const RemoteRow RemoteKeys[41] = {
     {CommandKind::Digit, 8, NoViewParam},
     {CommandKind::Digit, 9, NoViewParam},        // Digit 9
     {CommandKind::InputNext, -1, NoViewParam},   // Next input
-    {CommandKind::Nav, 18, NoViewParam},         // OK
-    {CommandKind::Nav, 19, NoViewParam},         // Back
-    {CommandKind::Nav, 20, NoViewParam},         // Right
-    {CommandKind::Nav, 21, NoViewParam},         // Up
-    {CommandKind::Nav, 22, NoViewParam},         // Left
-    {CommandKind::Nav, 23, NoViewParam},         // Down
+    {CommandKind::Nav, NavKey::Ok, NoViewParam},     // OK
+    {CommandKind::Nav, NavKey::Back, NoViewParam},   // Back
+    {CommandKind::Nav, NavKey::Right, NoViewParam},  // Right
+    {CommandKind::Nav, NavKey::Up, NoViewParam},     // Up
+    {CommandKind::Nav, NavKey::Left, NoViewParam},   // Left
+    {CommandKind::Nav, NavKey::Down, NoViewParam},   // Down
     {CommandKind::Step, 1, AudioParamIndex::Bass},     // Bass up
     {CommandKind::Step, -1, AudioParamIndex::Bass},    // Bass down
     {CommandKind::Step, 1, AudioParamIndex::Middle},   // Middle up
@@ -73,44 +75,49 @@ const RemoteRow RemoteKeys[41] = {
     {CommandKind::Effect3D, 2, NoViewParam},     // 3D-effect
     {CommandKind::ToneBypass, 2, NoViewParam},   // Bypass tone
     {CommandKind::TimeCursor, 0, NoViewParam},   // Time
-    {CommandKind::PcKey, 233, NoViewParam},      // Stop
-    {CommandKind::PcKey, 232, NoViewParam},      // Play
-    {CommandKind::PcKey, 72, NoViewParam},       // Pause
-    {CommandKind::PcKey, 241, NoViewParam},      // Rewind
-    {CommandKind::PcKey, 242, NoViewParam},      // Flash forward
+    {CommandKind::PcKey, PcKey::Stop, NoViewParam},         // Stop
+    {CommandKind::PcKey, PcKey::Play, NoViewParam},         // Play
+    {CommandKind::PcKey, PcKey::Pause, NoViewParam},        // Pause
+    {CommandKind::PcKey, PcKey::Rewind, NoViewParam},       // Rewind
+    {CommandKind::PcKey, PcKey::FastForward, NoViewParam},  // Flash forward
     {CommandKind::SleepTimer, 0, NoViewParam},   // Timer
 };
+static_assert(sizeof(RemoteKeys) / sizeof(RemoteKeys[0]) == RemoteFunction::Count, "a row for every remote function");
+static_assert(RemoteFunction::Down - RemoteFunction::Ok == NavKey::Down - NavKey::Ok, "the remote's arrows in order");
 
 // MenuSelect values in the menu column of the navigation table.
 constexpr int16_t MenuTarget = -1;  // menuSelectTarget()
 constexpr int16_t MenuBack = -2;    // abandon the edit, go up, or stand-by
 
 struct NavRow {
-    int16_t key;
+    int16_t key;  // NavKey
     Command menu;
     Command nameEdit;
     Command time;   // Nav: stays Nav
     Command other;
 };
 
-const NavRow NavKeys[8] = {
-    {5, {CommandKind::MenuAdjust, 1}, {CommandKind::NameCharAdd, 5},
+// clang-format off
+const NavRow NavKeys[] = {
+    {NavKey::Next, {CommandKind::MenuAdjust, 1}, {CommandKind::NameCharAdd, NavKey::Next},
      {CommandKind::TimeCursor, 1}, {CommandKind::Channel, 1}},
-    {6, {CommandKind::MenuAdjust, -1}, {CommandKind::NameCharDelete, 6},
+    {NavKey::Prev, {CommandKind::MenuAdjust, -1}, {CommandKind::NameCharDelete, NavKey::Prev},
      {CommandKind::TimeCursor, -1}, {CommandKind::Channel, -1}},
-    {18, {CommandKind::MenuSelect, MenuTarget}, {CommandKind::NameSave, 18},
-     {CommandKind::Nav, 18}, {CommandKind::ParamNext, 18}},
-    {19, {CommandKind::MenuSelect, MenuBack}, {CommandKind::NameCancel, 19},
-     {CommandKind::Nav, 19}, {CommandKind::ViewTimeout, 0}},
-    {20, {CommandKind::MenuSelect, MenuTarget}, {CommandKind::NameCharAdd, 20},
-     {CommandKind::TimeCursor, 1}, {CommandKind::PcKey, 242}},
-    {21, {CommandKind::MenuAdjust, -1}, {CommandKind::Step, -1},
-     {CommandKind::Nav, 21}, {CommandKind::Channel, 1}},
-    {22, {CommandKind::MenuSelect, MenuBack}, {CommandKind::NameCharDelete, 22},
-     {CommandKind::TimeCursor, -1}, {CommandKind::PcKey, 241}},
-    {23, {CommandKind::MenuAdjust, 1}, {CommandKind::Step, 1},
-     {CommandKind::Nav, 23}, {CommandKind::Channel, -1}},
+    {NavKey::Ok, {CommandKind::MenuSelect, MenuTarget}, {CommandKind::NameSave, NavKey::Ok},
+     {CommandKind::Nav, NavKey::Ok}, {CommandKind::ParamNext, NavKey::Ok}},
+    {NavKey::Back, {CommandKind::MenuSelect, MenuBack}, {CommandKind::NameCancel, NavKey::Back},
+     {CommandKind::Nav, NavKey::Back}, {CommandKind::ViewTimeout, 0}},
+    {NavKey::Right, {CommandKind::MenuSelect, MenuTarget}, {CommandKind::NameCharAdd, NavKey::Right},
+     {CommandKind::TimeCursor, 1}, {CommandKind::PcKey, PcKey::FastForward}},
+    {NavKey::Up, {CommandKind::MenuAdjust, -1}, {CommandKind::Step, -1},
+     {CommandKind::Nav, NavKey::Up}, {CommandKind::Channel, 1}},
+    {NavKey::Left, {CommandKind::MenuSelect, MenuBack}, {CommandKind::NameCharDelete, NavKey::Left},
+     {CommandKind::TimeCursor, -1}, {CommandKind::PcKey, PcKey::Rewind}},
+    {NavKey::Down, {CommandKind::MenuAdjust, 1}, {CommandKind::Step, 1},
+     {CommandKind::Nav, NavKey::Down}, {CommandKind::Channel, -1}},
 };
+// clang-format on
+static_assert(sizeof(NavKeys) / sizeof(NavKeys[0]) == 8, "a row for every NavKey");
 
 void set(CommandKind kind, int16_t value)
 {
@@ -129,11 +136,11 @@ int singleBit(int mask)
 
 bool autoRepeats(uint16_t index, ViewMode view)
 {
-    if (index == 2 || index == 3)
+    if (index == RemoteFunction::VolumeUp || index == RemoteFunction::VolumeDown)
         return true;
-    if (index == 21 || index == 23)
+    if (index == RemoteFunction::Up || index == RemoteFunction::Down)
         return view == ViewMode::Input || view == ViewMode::AudioParam;
-    if (index == 20 || index == 22)
+    if (index == RemoteFunction::Right || index == RemoteFunction::Left)
         return view == ViewMode::Tuner;
     return false;
 }
@@ -231,10 +238,10 @@ void longPress()
             command.kind = CommandKind::NameEditStart;
         break;
     case ButtonMask::Prev:
-        set(CommandKind::Nav, 6);
+        set(CommandKind::Nav, NavKey::Prev);
         break;
     case ButtonMask::Next:
-        set(CommandKind::Nav, 5);
+        set(CommandKind::Nav, NavKey::Next);
         break;
     case ButtonMask::More:
         if (view == ViewMode::Standby)
@@ -262,13 +269,13 @@ void remoteKey()
         return;
     }
     if (view == ViewMode::Standby) {
-        if (index == 4)
+        if (index == RemoteFunction::Menu)
             set(CommandKind::MenuSelect, 2);
-        else if (index == 0)
+        else if (index == RemoteFunction::Standby)
             set(CommandKind::Standby, 2);
         return;
     }
-    if (index < 0 || index > 40)
+    if (index < 0 || index >= RemoteFunction::Count)
         return;
     const RemoteRow& row = RemoteKeys[index];
     if (row.viewParam != NoViewParam) {
@@ -374,7 +381,7 @@ void stageTwo()
     ViewMode view = getView();
     if (command.kind == CommandKind::ParamNext) {
         if (view == ViewMode::Menu) {
-            set(CommandKind::Nav, 18);
+            set(CommandKind::Nav, NavKey::Ok);
         } else if (view == ViewMode::NameEdit) {
             command.kind = CommandKind::NameSave;
             return;

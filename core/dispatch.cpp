@@ -22,10 +22,8 @@ constexpr DispatchState PowerOn = {static_cast<uint8_t>(ViewMode::Standby), 0, 0
 DispatchState state = PowerOn;
 
 // Sleep-timer steps in minutes.
-const int32_t SleepSteps[10] = {2, 5, 10, 20, 40, 60, 90, 120, 180, 240};
-
-constexpr uint8_t PcKeyNext = 235;
-constexpr uint8_t PcKeyPrev = 234;
+const int32_t SleepSteps[] = {2, 5, 10, 20, 40, 60, 90, 120, 180, 240};
+static_assert(sizeof(SleepSteps) / sizeof(SleepSteps[0]) == 10, "ten steps, 2 to 240 minutes");
 
 void show(ViewMode view, int16_t timeout)
 {
@@ -123,9 +121,9 @@ void channel(uint8_t inputKind, int16_t value)
         show(ViewMode::Tuner, 5000);
     } else if (inputKind == InputKind::Computer) {
         if (value > 0)
-            sendPcKey(PcKeyNext);
+            sendPcKey(PcKey::NextTrack);
         else if (value < 0)
-            sendPcKey(PcKeyPrev);
+            sendPcKey(PcKey::PrevTrack);
     }
 }
 

@@ -6,7 +6,21 @@
 void standbyOutput(uint8_t on);
 void standbyEnterHook();
 void powerReadyHook();
+// code: one of PcKey.
 void sendPcKey(uint8_t code);
+
+// The media keys sendPcKey gives the computer input.
+namespace PcKey {
+enum : uint8_t {
+    Pause = 72,
+    Play = 232,
+    Stop = 233,
+    PrevTrack = 234,
+    NextTrack = 235,
+    Rewind = 241,
+    FastForward = 242,
+};
+}
 void muteOutput(uint8_t on);
 
 // What the outputs above were last given, for a host that shows them; nothing in the Controller

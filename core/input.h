@@ -15,6 +15,7 @@ enum : uint8_t {
     EncoderB = 0x80,
 };
 }
+constexpr int ButtonBitCount = 8;  // the bits of ButtonMask, Stby to EncoderB
 
 struct InputScanner {
     int8_t resolution;

@@ -10,7 +10,31 @@ struct RemoteFrame {
     uint8_t ready;  // non-zero: a frame was received
 };
 
-constexpr uint16_t RemoteNoMatch = 41;  // RemoteCommandIndex when no learned code matches
+// The remote's functions by index, as the setup menu's Remote list orders
+// them; the ones the decoder names.
+namespace RemoteFunction {
+enum : uint16_t {
+    Standby = 0,
+    Mute = 1,
+    VolumeUp = 2,
+    VolumeDown = 3,
+    Menu = 4,
+    NextChan = 5,
+    PrevChan = 6,
+    Digit0 = 7,
+    NextInput = 17,
+    Ok = 18,
+    Back = 19,
+    Right = 20,
+    Up = 21,
+    Left = 22,
+    Down = 23,
+    Timer = 40,
+    Count = 41,
+};
+}
+
+constexpr uint16_t RemoteNoMatch = RemoteFunction::Count;  // RemoteCommandIndex when no learned code matches
 
 struct RemoteReceiver {
     void (*read)(RemoteFrame* out, uint8_t consume);

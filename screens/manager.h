@@ -16,6 +16,7 @@ enum class ViewMode : uint8_t {
     NameEdit = 7,
     Timer = 8,
 };
+constexpr int ViewModeCount = static_cast<int>(ViewMode::Timer) + 1;
 
 struct ScreenState {
     uint8_t view;

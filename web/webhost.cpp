@@ -256,7 +256,7 @@ EMSCRIPTEN_KEEPALIVE void webRemoteProgramAll() { RemoteHold::programAll(); }
 EMSCRIPTEN_KEEPALIVE int webRemoteCount() { return remote::FunctionCount; }
 EMSCRIPTEN_KEEPALIVE const char* webRemoteName(int i)
 {
-    return i >= 0 && i < remote::FunctionCount ? remote::Names[i].name : "";
+    return i >= 0 && i < remote::FunctionCount ? remote::name(i) : "";
 }
 EMSCRIPTEN_KEEPALIVE const char* webRemoteLabel(int i)
 {

@@ -23,6 +23,7 @@ enum : uint16_t {
     LanguageName = 45,
     InputKind = 58,
     MenuItem = 71,     // + menu item id 0..73
+    RemoteFunction = MenuItem + 33,  // + remote function 0..40: the menu's Remote list
     Count = 160,
 };
 }

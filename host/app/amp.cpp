@@ -6,7 +6,9 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "app/identity.h"
 #include "app/keyboard.h"
+#include "app/panelbuttons.h"
 #include "core/commands.h"
 #include "devview/devmenu.h"
 #include "panel/panelclock.h"
@@ -26,6 +28,9 @@ Amp::Amp(QWidget* parent) : Amp(SettingsStore::desktop(), parent) {}
 Amp::Amp(std::unique_ptr<SettingsStore> store, QWidget* parent) : QMainWindow(parent), settings(std::move(store))
 {
     form.setupUi(this);
+    setWindowTitle(QLatin1String(identity::Title));
+    for (int n = 0; n < PanelButtonCount; ++n)
+        button(n)->setText(QLatin1String(PanelButtons[n].label));
     buttonBits = 0;
     mainWindow = this;
     displayWidget = form.panorin;
@@ -64,8 +69,11 @@ void Amp::attachRemote()
     connect(remoteControl, &RemoteControl::pressed, this,
             [this](int index) { statusBar()->showMessage(remote::echo(index), 1000); });
     connect(remoteControl, &RemoteControl::programmed, this, [this] {
-        statusBar()->showMessage(tr("Remote: all %1 keys programmed (0x0110 .. 0x0138)").arg(remote::FunctionCount),
-                                 3000);
+        statusBar()->showMessage(
+            tr("Remote: all %1 keys programmed (%2 .. %3)")
+                .arg(remote::FunctionCount)
+                .arg(remote::codeText(remote::code(0)), remote::codeText(remote::code(remote::FunctionCount - 1))),
+            3000);
     });
 }
 
@@ -106,13 +114,13 @@ Amp::~Amp()
 
 QPushButton* Amp::button(int n)
 {
-    QPushButton* buttons[6] = {form.btn0, form.btn1, form.btn2, form.btn3, form.btn4, form.btn5};
+    QPushButton* buttons[PanelButtonCount] = {form.btn0, form.btn1, form.btn2, form.btn3, form.btn4, form.btn5};
     return buttons[n];
 }
 
 void Amp::setButton(int n, bool down)
 {
-    if (n < 0 || n >= 6)
+    if (n < 0 || n >= PanelButtonCount)
         return;
     PanelClock& clock = form.panorin->clock();
     const uint8_t bit = static_cast<uint8_t>(1u << n);
@@ -188,15 +196,6 @@ void Amp::dialMoved(int position)
     statusBar()->showMessage(QStringLiteral("ENC value: %1").arg(step), 200);
 }
 
-namespace {
-int keyButton(int key)
-{
-    if (key >= Qt::Key_1 && key <= Qt::Key_6)
-        return key - Qt::Key_1;
-    return -1;
-}
-}  // namespace
-
 // A held key holds its button from the first press to the real release: the
 // release and press pairs of the desktop's auto-repeat change nothing, whether
 // Qt marks them as such or not (the X server knows the key is still down).
@@ -204,7 +203,7 @@ void Amp::keyPressEvent(QKeyEvent* event)
 {
     if (remoteControl->keyPress(event))
         return;
-    const int n = keyButton(event->key());
+    const int n = panelButtonForKey(event->key());
     if (n >= 0 && !event->isAutoRepeat()) {
         button(n)->setDown(true);
         setButton(n, true);
@@ -216,7 +215,7 @@ void Amp::keyReleaseEvent(QKeyEvent* event)
 {
     if (remoteControl->keyRelease(event))
         return;
-    const int n = keyButton(event->key());
+    const int n = panelButtonForKey(event->key());
     if (n >= 0 && !event->isAutoRepeat() && !keyHeldDown(event->nativeScanCode())) {
         button(n)->setDown(false);
         setButton(n, false);

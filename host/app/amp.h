@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/panelbuttons.h"
 #include "hooks.h"
 #include "ui_amp.h"
 
@@ -28,8 +29,9 @@ public:
     explicit Amp(std::unique_ptr<SettingsStore> store, QWidget* parent = nullptr);
     ~Amp() override;
 
-    // Shows a panel of this size at this zoom (1..4) instead of 480 x 320 at
-    // 2, and fits the window to it; before the window is shown.
+    // Shows a panel of this size at this zoom (Framebuffer::MinZoom..MaxZoom)
+    // instead of the default panel at the default zoom, and fits the window to
+    // it; before the window is shown.
     void setPanel(QSize size, int zoom);
 
     // Presses (down) or releases panel button n (0..5), as its mouse press,
@@ -84,8 +86,8 @@ private:
 
     Ui_Amp form;
     uint8_t buttonBits = 0;
-    quint64 releaseTick[6] = {};  // the tick count at each button's last release
-    uint8_t released = 0;         // buttons released since construction
+    quint64 releaseTick[PanelButtonCount] = {};  // the tick count at each button's last release
+    uint8_t released = 0;                        // buttons released since construction
     int dialPos = 0;
     int dialMax = 99;
     std::unique_ptr<SettingsStore> settings;

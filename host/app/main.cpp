@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/amp.h"
+#include "app/identity.h"
 #include "cli/commandline.h"
 #include "devview/devmenu.h"
 #include "hooks.h"
@@ -66,9 +67,7 @@ int main(int argc, char* argv[])
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qtHandler = qInstallMessageHandler(withoutRuntimeNotice);
     }
-    QCoreApplication::setOrganizationName(QStringLiteral("Tovrak"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("tovrak.example"));
-    QCoreApplication::setApplicationName(QStringLiteral("Panorin"));
+    identity::nameApplication();
     QApplication app(argc, argv);
     if (options.headless())
         return runScenarios(options);

@@ -6,48 +6,85 @@
 #include <QRegularExpression>
 
 #include <cstring>
+#include <vector>
 
+#include "app/identity.h"
+#include "app/panelbuttons.h"
+#include "app/shortcuts.h"
+#include "devview/panelbus.h"
+#include "panel/framebuffer.h"
 #include "panel/panelsize.h"
 
 namespace {
+
+// Where an option applies: the window's run, the scenario command's, or both.
+enum class Applies { Window, Scenario, Both };
+
+// How the usage lines show an option: optional, an alternative to the option
+// before it, or the one that starts its way of running the program.
+enum class Usage { Optional, OrPrevious, Starts, None };
 
 struct Option {
     const char* name;
     const char* shortName;  // or null
     const char* value;      // what follows it in --help; null for a switch
-    const char* needs;      // what its value must be, in errors
-    const char* help;
+    Applies applies;
+    Usage usage;
+    QString needs;  // what its value must be, in errors
+    QString help;
 };
+
+const QString& zoomNeeds()
+{
+    static const QString text =
+        QStringLiteral("a whole number %1..%2").arg(Framebuffer::MinZoom).arg(Framebuffer::MaxZoom);
+    return text;
+}
+
+const QString& busNeeds()
+{
+    static const QString text = QStringLiteral("a clock in MHz above 0 and up to %1").arg(panelbus::MaxMhz);
+    return text;
+}
 
 // Every option, in the order --help lists them.
-const Option Options[] = {
-    {"panel", nullptr, "WxH", "a size: 160x128, 176x132, 220x176, 320x240, 400x240 or 480x320",
-     "panel size: 160x128, 176x132, 220x176, 320x240, 400x240 or 480x320 (default 480x320); with --scenario: "
-     "play each file on this one of its panels only"},
-    {"zoom", nullptr, "N", "a whole number 1..4", "screen pixels per panel pixel, each way: 1..4 (default 2)"},
-    {"settings", nullptr, "FILE", "a file name",
-     "keep the settings in this INI file (created if missing), not the desktop store"},
-    {"factory", nullptr, nullptr, nullptr, "start with the factory settings in memory and store nothing"},
-    {"station-memory", nullptr, "FILE", "a file name",
-     "keep the station list in this 1024-byte file (default: in memory until the end)"},
-    {"bus-mhz", nullptr, "MHZ", "a clock in MHz above 0 and up to 1000",
-     "the panel bus clock the traffic figure in the status bar compares with (default 40)"},
-    {"audio", nullptr, "SOURCE", "test, desktop, input or a sound file",
-     "what the spectrum hears: test, desktop, input or a sound file (default: the Sound menu's choice)"},
-    {"scenario", nullptr, "FILE...", "a file name", "play scenario files without a window, then exit"},
-    {"output", nullptr, "DIR", "a folder", "with --scenario: the folder for pictures (default: the current one)"},
-    {"junit", nullptr, "FILE", "a file name", "with --scenario: also write a JUnit XML report"},
-    {"update", nullptr, nullptr, nullptr, "with --scenario: write the expected pictures that are missing or differ"},
-    {"help", "h", nullptr, nullptr, "show this help and exit"},
-    {"version", "v", nullptr, nullptr, "show the version and exit"},
-};
-
-const char* const WindowOnly[] = {"zoom", "settings", "factory", "station-memory", "bus-mhz", "audio"};
-const char* const ScenarioOnly[] = {"output", "junit", "update"};
+const std::vector<Option>& options()
+{
+    static const std::vector<Option> table = {
+        {"panel", nullptr, "WxH", Applies::Both, Usage::Optional, QStringLiteral("a size: ") + panelSizeNames(),
+         QStringLiteral("panel size: %1 (default %2); with --scenario: play each file on this one of its panels only")
+             .arg(panelSizeNames(), defaultPanelSize().name())},
+        {"zoom", nullptr, "N", Applies::Window, Usage::Optional, zoomNeeds(),
+         QStringLiteral("screen pixels per panel pixel, each way: %1..%2 (default %3)")
+             .arg(Framebuffer::MinZoom)
+             .arg(Framebuffer::MaxZoom)
+             .arg(Framebuffer::DefaultZoom)},
+        {"settings", nullptr, "FILE", Applies::Window, Usage::Optional, QStringLiteral("a file name"),
+         QStringLiteral("keep the settings in this INI file (created if missing), not the desktop store")},
+        {"factory", nullptr, nullptr, Applies::Window, Usage::OrPrevious, QString(),
+         QStringLiteral("start with the factory settings in memory and store nothing")},
+        {"station-memory", nullptr, "FILE", Applies::Window, Usage::Optional, QStringLiteral("a file name"),
+         QStringLiteral("keep the station list in this 1024-byte file (default: in memory until the end)")},
+        {"bus-mhz", nullptr, "MHZ", Applies::Window, Usage::Optional, busNeeds(),
+         QStringLiteral("the panel bus clock the traffic figure in the status bar compares with (default %1)")
+             .arg(panelbus::DefaultMhz)},
+        {"scenario", nullptr, "FILE...", Applies::Scenario, Usage::Starts, QStringLiteral("a file name"),
+         QStringLiteral("play scenario files without a window, then exit")},
+        {"output", nullptr, "DIR", Applies::Scenario, Usage::Optional, QStringLiteral("a folder"),
+         QStringLiteral("with --scenario: the folder for pictures (default: the current one)")},
+        {"junit", nullptr, "FILE", Applies::Scenario, Usage::Optional, QStringLiteral("a file name"),
+         QStringLiteral("with --scenario: also write a JUnit XML report")},
+        {"update", nullptr, nullptr, Applies::Scenario, Usage::Optional, QString(),
+         QStringLiteral("with --scenario: write the expected pictures that are missing or differ")},
+        {"help", "h", nullptr, Applies::Both, Usage::None, QString(), QStringLiteral("show this help and exit")},
+        {"version", "v", nullptr, Applies::Both, Usage::None, QString(), QStringLiteral("show the version and exit")},
+    };
+    return table;
+}
 
 const Option* findOption(const QString& name)
 {
-    for (const Option& o : Options)
+    for (const Option& o : options())
         if (name == QLatin1String(o.name) || (o.shortName && name == QLatin1String(o.shortName)))
             return &o;
     return nullptr;
@@ -56,7 +93,7 @@ const Option* findOption(const QString& name)
 QString optionList()
 {
     QStringList names;
-    for (const Option& o : Options)
+    for (const Option& o : options())
         names << QStringLiteral("--") + QLatin1String(o.name);
     const QString last = names.takeLast();
     return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
@@ -110,8 +147,8 @@ QString parserError(const QCommandLineParser& parser)
     while (name.startsWith(QLatin1Char('-')))
         name.remove(0, 1);
     const Option* option = findOption(name.section(QLatin1Char('='), 0, 0));
-    if (text.startsWith(QLatin1String("Missing value")) && option && option->needs)
-        return QStringLiteral("--%1 needs %2").arg(QLatin1String(option->name), QLatin1String(option->needs));
+    if (text.startsWith(QLatin1String("Missing value")) && option && !option->needs.isEmpty())
+        return QStringLiteral("--%1 needs %2").arg(QLatin1String(option->name), option->needs);
     if (text.startsWith(QLatin1String("Unexpected value")) && option)
         return QStringLiteral("--%1 takes no value").arg(QLatin1String(option->name));
     QString said = text;
@@ -132,21 +169,20 @@ bool CommandLine::readPanel(const QString& name, QSize& size, QString& error)
 {
     const PanelSize* found = findPanelSize(name);
     if (!found) {
-        error = QStringLiteral("--panel needs %1, found '%2'").arg(QLatin1String(findOption("panel")->needs), name);
+        error = QStringLiteral("--panel needs %1, found '%2'").arg(findOption(QStringLiteral("panel"))->needs, name);
         return false;
     }
     size = found->size();
     return true;
 }
 
-// A clock in MHz above 0 and at most MaxBusMhz.
+// A clock in MHz above 0 and at most the bus's highest.
 bool CommandLine::readBusMhz(const QString& text, QString& error)
 {
     bool ok = false;
     const double mhz = text.trimmed().toDouble(&ok);
-    if (!ok || !(mhz > 0) || mhz > MaxBusMhz) {
-        error =
-            QStringLiteral("--bus-mhz needs a clock in MHz above 0 and up to %1, found '%2'").arg(MaxBusMhz).arg(text);
+    if (!ok || !(mhz > 0) || mhz > panelbus::MaxMhz) {
+        error = QStringLiteral("--bus-mhz needs %1, found '%2'").arg(busNeeds(), text);
         return false;
     }
     busMhz = mhz;
@@ -157,11 +193,11 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const Option& o : Options) {
+    for (const Option& o : options()) {
         QStringList names{QLatin1String(o.name)};
         if (o.shortName)
             names.prepend(QLatin1String(o.shortName));
-        QCommandLineOption option(names, QLatin1String(o.help));
+        QCommandLineOption option(names, o.help);
         if (o.value)
             option.setValueName(QLatin1String(o.value));
         parser.addOption(option);
@@ -185,11 +221,11 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
     const QStringList more = parser.positionalArguments();
     if (!scenarios.isEmpty()) {
         run = Run::Scenarios;
-        for (const char* name : WindowOnly)
-            if (parser.isSet(QLatin1String(name))) {
+        for (const Option& o : options())
+            if (o.applies == Applies::Window && parser.isSet(QLatin1String(o.name))) {
                 error = QStringLiteral("--%1 goes without --scenario%2")
-                            .arg(QLatin1String(name),
-                                 std::strcmp(name, "audio") == 0
+                            .arg(QLatin1String(o.name),
+                                 std::strcmp(o.name, "audio") == 0
                                      ? QStringLiteral(" (a scenario names its sound with `audio:`)")
                                      : QString());
                 return false;
@@ -223,9 +259,9 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
         error = QStringLiteral("unexpected argument '%1'; scenario files follow --scenario").arg(more.first());
         return false;
     }
-    for (const char* name : ScenarioOnly)
-        if (parser.isSet(QLatin1String(name))) {
-            error = QStringLiteral("--%1 goes with --scenario").arg(QLatin1String(name));
+    for (const Option& o : options())
+        if (o.applies == Applies::Scenario && parser.isSet(QLatin1String(o.name))) {
+            error = QStringLiteral("--%1 goes with --scenario").arg(QLatin1String(o.name));
             return false;
         }
     if (parser.isSet(QStringLiteral("panel")) && !readPanel(parser.value(QStringLiteral("panel")), panel, error))
@@ -234,8 +270,9 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
         const QString text = parser.value(QStringLiteral("zoom"));
         bool ok = false;
         const int n = text.toInt(&ok);
-        if (!ok || n < 1 || n > 4 || text.trimmed() != text || text.startsWith(QLatin1Char('+'))) {
-            error = QStringLiteral("--zoom needs a whole number 1..4, found '%1'").arg(text);
+        if (!ok || n < Framebuffer::MinZoom || n > Framebuffer::MaxZoom || text.trimmed() != text ||
+            text.startsWith(QLatin1Char('+'))) {
+            error = QStringLiteral("--zoom needs %1, found '%2'").arg(zoomNeeds(), text);
             return false;
         }
         zoom = n;
@@ -257,7 +294,7 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
     if (parser.isSet(QStringLiteral("audio"))) {
         audio = parser.value(QStringLiteral("audio"));
         if (audio.isEmpty()) {
-            error = QStringLiteral("--audio needs %1").arg(QLatin1String(findOption("audio")->needs));
+            error = QStringLiteral("--audio needs %1").arg(findOption(QStringLiteral("audio"))->needs);
             return false;
         }
     }
@@ -283,49 +320,112 @@ QStringList CommandLine::arguments(int argc, char** argv)
     return list;
 }
 
+namespace {
+
+// The usage lines of one way to run the program: its options in the table's
+// order, wrapped below the program's name.
+QString usage(Applies applies, bool first)
+{
+    constexpr int Width = 100;
+    const QString lead = first ? QStringLiteral("Usage: panorin") : QStringLiteral("       panorin");
+    std::vector<const Option*> shown;
+    for (const Option& o : options())
+        if ((o.applies == applies || o.applies == Applies::Both) && o.usage != Usage::None)
+            shown.insert(o.usage == Usage::Starts ? shown.begin() : shown.end(), &o);
+    QStringList parts;
+    for (const Option* option : shown) {
+        const Option& o = *option;
+        QString part = QStringLiteral("--") + QLatin1String(o.name);
+        if (o.value)
+            part += QLatin1Char(' ') + QLatin1String(o.value);
+        if (o.usage == Usage::OrPrevious && !parts.isEmpty())
+            parts.last().insert(parts.last().size() - 1, QStringLiteral(" | ") + part);
+        else
+            parts << (o.usage == Usage::Starts ? part : QLatin1Char('[') + part + QLatin1Char(']'));
+    }
+    QString text, line = lead;
+    for (const QString& part : parts) {
+        if (line.size() + 1 + part.size() > Width && line.size() > lead.size()) {
+            text += line + QLatin1Char('\n');
+            line = QString(lead.size(), QLatin1Char(' '));
+        }
+        line += QLatin1Char(' ') + part;
+    }
+    return text + line + QLatin1Char('\n');
+}
+
+// "  1  Stby  what a press does; long: what a long press does".
+QString buttonLines()
+{
+    QString text;
+    for (int n = 0; n < PanelButtonCount; ++n) {
+        const PanelButton& b = PanelButtons[n];
+        text += QStringLiteral("  %1  %2  %3")
+                    .arg(panelButtonKeyText(n))
+                    .arg(QString::fromLatin1(b.label), -4)
+                    .arg(QLatin1String(b.press));
+        if (b.hold)
+            text += QStringLiteral("; long: ") + QLatin1String(b.hold);
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+// The shortcuts, the function keys on one line and the combinations on the next.
+QString shortcutLines()
+{
+    QString text;
+    bool lineCombined = false;
+    for (const Shortcut& s : Shortcuts) {
+        const bool combined = (s.key & Qt::KeyboardModifierMask) != 0;
+        if (text.isEmpty() || combined != lineCombined)
+            text += text.isEmpty() ? QStringLiteral("  ") : QStringLiteral("\n  ");
+        else
+            text += QStringLiteral("   ");
+        lineCombined = combined;
+        text += shortcutKeyText(s.id) + QStringLiteral("  ") + QLatin1String(s.help);
+    }
+    return text + QLatin1Char('\n');
+}
+
+}  // namespace
+
 QString CommandLine::helpText()
 {
-    QString text = QStringLiteral(
-        "Usage: panorin [--panel WxH] [--zoom N] [--settings FILE | --factory] [--station-memory FILE]\n"
-        "               [--bus-mhz MHZ] [--audio SOURCE]\n"
-        "       panorin --scenario FILE... [--panel WxH] [--output DIR] [--junit FILE] [--update]\n"
-        "The Sonorel display emulator: the amplifier controller's front panel in a window.\n"
-        "\n"
-        "Options:\n");
-    for (const Option& o : Options) {
+    QString text = usage(Applies::Window, true) + usage(Applies::Scenario, false) +
+                   QStringLiteral(
+                       "The %1: the amplifier controller's front panel in a window.\n"
+                       "\n"
+                       "Options:\n")
+                       .arg(QLatin1String(identity::Title));
+    for (const Option& o : options()) {
         QString names = o.shortName ? QStringLiteral("-%1, ").arg(QLatin1String(o.shortName)) : QString();
         names += QStringLiteral("--") + QLatin1String(o.name);
         if (o.value)
             names += QLatin1Char(' ') + QLatin1String(o.value);
-        text += QStringLiteral("  %1  %2\n").arg(names, -22).arg(QLatin1String(o.help));
+        text += QStringLiteral("  %1  %2\n").arg(names, -22).arg(o.help);
     }
     text += QStringLiteral(
-        "\n"
-        "Panel buttons (click them, or hold the key):\n"
-        "  1  Stby  stand-by on / off\n"
-        "  2  In    show / switch the input; long: edit the clock\n"
-        "  3  Back  back to the default view, cancel; long: rename the tuned station, delete it in the editor\n"
-        "  4  <<    previous station, clock field or menu line; remove a character in the editor\n"
-        "  5  >>    next station, clock field or menu line; add the selected character in the editor\n"
-        "  6  ...   next audio parameter, confirm; long: the setup menu (in stand-by), save a station name\n"
-        "  The dial: one step a move (volume, the selected parameter, a menu value, the editor's character).\n"
-        "\n"
-        "Remote control keys (hold them as a remote's key; learn the codes first, or Program all keys):\n"
-        "  Arrows  Up, Down, Left, Right     Return  OK           Backspace  Back\n"
-        "  + / -   Volume up / down          m       Mute         t          Timer\n"
-        "  Page Up / Page Down  Next / Prev chan    i  Next input   Keypad 0..9  Digit 0..9\n"
-        "\n"
-        "Window keys:\n"
-        "  F2  remote control   F3  device state   F4  redrawn areas   F5  pause / resume   F6  step one frame\n"
-        "  Ctrl+S  save the panel picture   Ctrl+Shift+S  save it as...   Ctrl+C  copy it   Ctrl+Q  quit\n");
+                "\n"
+                "Panel buttons (click them, or hold the key):\n") +
+            buttonLines() +
+            QStringLiteral(
+                "  The dial: one step a move (volume, the selected parameter, a menu value, the editor's character).\n"
+                "\n"
+                "Remote control keys (hold them as a remote's key; learn the codes first, or Program all keys):\n"
+                "  Arrows  Up, Down, Left, Right     Return  OK           Backspace  Back\n"
+                "  + / -   Volume up / down          m       Mute         t          Timer\n"
+                "  Page Up / Page Down  Next / Prev chan    i  Next input   Keypad 0..9  Digit 0..9\n"
+                "\n"
+                "Window keys:\n") +
+            shortcutLines();
     return text;
 }
 
 QString CommandLine::licenceLine()
 {
-    return QStringLiteral(
-        "Copyright 2026 The Sonorel display emulator authors. MIT licence: free to use, change "
-        "and share; no warranty.");
+    return QStringLiteral("Copyright 2026 The %1 authors. MIT licence: free to use, change and share; no warranty.")
+        .arg(QLatin1String(identity::Title));
 }
 
 QString CommandLine::versionText()
@@ -389,9 +489,9 @@ QString CommandLine::manPage(const QString& docDir)
                 ".nh\n"
                 ".ad l\n"
                 ".SH NAME\n"
-                "panorin \\- Sonorel display emulator\n"
+                "panorin \\- %2\n"
                 ".SH SYNOPSIS\n")
-                .arg(QLatin1String(PANORIN_VERSION));
+                .arg(QLatin1String(PANORIN_VERSION), QLatin1String(identity::Title));
     // Each way to run the program a paragraph; indented lines continue one.
     for (; at < help.size() && (help[at].startsWith(usagePrefix) || help[at].startsWith(QLatin1Char(' '))); ++at) {
         const QString line = help[at].mid(usagePrefix.size());
@@ -414,12 +514,12 @@ QString CommandLine::manPage(const QString& docDir)
              .arg(docDir));
 
     page += QStringLiteral(".SH OPTIONS\n");
-    for (const Option& o : Options) {
+    for (const Option& o : options()) {
         QString names = o.shortName ? QStringLiteral("-%1, ").arg(QLatin1String(o.shortName)) : QString();
         names = roff(names + QStringLiteral("--") + QLatin1String(o.name));
         if (o.value)
             names += QStringLiteral(" \\fI%1\\fR").arg(QLatin1String(o.value));
-        entry(names, QLatin1String(o.help));
+        entry(names, o.help);
     }
     page += QStringLiteral(".PP\n");
     text(QStringLiteral("Qt's own options (-platform, -style ...) are passed on to Qt."));
@@ -459,7 +559,7 @@ QString CommandLine::manPage(const QString& docDir)
     }
 
     page += QStringLiteral(".SH FILES\n");
-    file(QStringLiteral("~/.config/Tovrak/Panorin.conf"),
+    file(QStringLiteral("~/.config/") + identity::settingsFile(),
          QStringLiteral("The settings in the desktop settings store (under $XDG_CONFIG_HOME when it is set), unless "
                         "--settings or --factory is given."));
     file(QStringLiteral("~/Pictures"), QStringLiteral("Where Ctrl+S saves panel pictures: the desktop's pictures "

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "devview/panelbus.h"
+#include "panel/framebuffer.h"
 #include "panel/panelsize.h"
 
 struct CommandLine {
@@ -17,7 +19,7 @@ struct CommandLine {
 
     // The window's.
     QSize panel = defaultPanelSize().size();  // one with a geometry set
-    int zoom = 2;                             // 1..4
+    int zoom = Framebuffer::DefaultZoom;      // Framebuffer::MinZoom..MaxZoom
     QString settingsFile;                     // empty: the desktop settings store
     bool factory = false;                     // the factory settings in memory; nothing stored
     QString stationMemory;                    // empty: the station list in memory only
@@ -30,7 +32,7 @@ struct CommandLine {
     QString junit;
     bool update = false;
     // Clock of the device's panel bus, for the traffic field: --bus-mhz.
-    double busMhz = 40;
+    double busMhz = panelbus::DefaultMhz;
 
     bool headless() const { return run == Run::Scenarios; }
 
@@ -51,8 +53,6 @@ struct CommandLine {
     // the option table), buttons and keys, then the files, exit codes and
     // licence. docDir is where the documentation is installed.
     static QString manPage(const QString& docDir);
-
-    static constexpr int MaxBusMhz = 1000;
 
 private:
     static bool readPanel(const QString& name, QSize& size, QString& error);

@@ -12,14 +12,10 @@
 #include "models/tuner.h"
 #include "panel/panelclock.h"
 #include "panel/panorin.h"
+#include "panel/views.h"
 #include "screens/manager.h"
 
 namespace {
-
-const char* const ViewNames[] = {"Stand-by",        "Time",  "Spectrum",   "Input",
-                                 "Audio parameter", "Tuner", "Setup menu", "Station-name editor",
-                                 "Sleep timer"};
-static_assert(sizeof(ViewNames) / sizeof(ViewNames[0]) == uint8_t(ViewMode::Timer) + 1, "a name for every view");
 
 const char* const ParamNames[] = {"Volume",  "Bass",   "Middle",    "Treble", "Front/rear",
                                   "Balance", "Centre", "Subwoofer", "Preamp", "Gain"};
@@ -64,7 +60,8 @@ QString viewText(const DeviceSnapshot& s)
 {
     if (s.view == uint8_t(ViewMode::AudioParam))
         return QStringLiteral("Parameter: ") + named(ParamNames, s.viewParam, "parameter");
-    QString text = named(ViewNames, s.view, "view");
+    QString text =
+        s.view < ViewModeCount ? QString::fromLatin1(ViewNames[s.view].title) : QStringLiteral("view %1").arg(s.view);
     if (s.view == uint8_t(ViewMode::Input))
         text += QStringLiteral(" %1").arg(s.viewParam);
     return text;

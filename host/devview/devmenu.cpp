@@ -22,6 +22,9 @@
 #include <QVBoxLayout>
 
 #include "app/amp.h"
+#include "app/identity.h"
+#include "app/panelbuttons.h"
+#include "app/shortcuts.h"
 #include "cli/commandline.h"
 #include "devview/devicestate.h"
 #include "devview/picturefile.h"
@@ -34,35 +37,21 @@
 #define PANORIN_VERSION ""
 #endif
 
-namespace {
-
-// The name of a menu item as the help lists it: no accelerator mark, no ellipsis.
-QString plain(const QAction* a)
-{
-    QString text = a->text();
-    text.remove(QLatin1Char('&'));
-    if (text.endsWith(QChar(0x2026)))
-        text.chop(1);
-    return text;
-}
-
-}  // namespace
-
 DevMenu::DevMenu(Amp* amp) : QObject(amp), window(amp), display(amp->ui().panorin)
 {
     setObjectName(QStringLiteral("devMenu"));
     QMenuBar* bar = window->menuBar();
 
     QMenu* file = bar->addMenu(tr("&File"));
-    savePanel = action(file, tr("&Save panel picture"), QKeySequence(Qt::CTRL | Qt::Key_S), "actionSavePanel");
+    savePanel = action(file, ShortcutId::SavePanel);
     savePanel->setToolTip(tr("Save the panel, one pixel per panel pixel, in the Pictures folder"));
-    savePanelAs = action(file, tr("Save panel picture &as\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-                         "actionSavePanelAs");
-    copyPanel = action(file, tr("&Copy panel picture"), QKeySequence(Qt::CTRL | Qt::Key_C), "actionCopyPanel");
+    savePanelAs = action(file, ShortcutId::SavePanelAs);
+    copyPanel = action(file, ShortcutId::CopyPanel);
     file->addSeparator();
-    saveWindow = action(file, tr("Save &window picture\u2026"), QKeySequence(), "actionSaveWindow");
+    saveWindow = file->addAction(tr("Save &window picture\u2026"));
+    saveWindow->setObjectName(QStringLiteral("actionSaveWindow"));
     file->addSeparator();
-    quit = action(file, tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), "actionQuit");
+    quit = action(file, ShortcutId::Quit);
     connect(savePanel, &QAction::triggered, this, &DevMenu::savePanelPicture);
     connect(savePanelAs, &QAction::triggered, this, &DevMenu::savePanelPictureAs);
     connect(copyPanel, &QAction::triggered, this, &DevMenu::copyPanelPicture);
@@ -73,7 +62,7 @@ DevMenu::DevMenu(Amp* amp) : QObject(amp), window(amp), display(amp->ui().panori
     // The remote window's own action: one F2 for the whole program.
     view->addAction(window->remoteControlAction());
     state = new DeviceStateView(display);
-    dock = new QDockWidget(tr("Device state"), window);
+    dock = new QDockWidget(shortcutMenuText(ShortcutId::DeviceState), window);
     dock->setObjectName(QStringLiteral("deviceStateDock"));
     dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     // Scrolls rather than make the window taller than the panel needs.
@@ -87,29 +76,29 @@ DevMenu::DevMenu(Amp* amp) : QObject(amp), window(amp), display(amp->ui().panori
     window->addDockWidget(Qt::RightDockWidgetArea, dock);
     dock->hide();
     QAction* toggleState = dock->toggleViewAction();
-    toggleState->setObjectName(QStringLiteral("actionDeviceState"));
-    toggleState->setShortcut(QKeySequence(Qt::Key_F3));
-    toggleState->setShortcutContext(Qt::ApplicationShortcut);
+    applyShortcut(toggleState, ShortcutId::DeviceState);
     view->addAction(toggleState);
     // The window keeps its fixed size around the panel, the dock beside it.
     connect(dock, &QDockWidget::visibilityChanged, this, &DevMenu::fitWindowLater);
     connect(dock, &QDockWidget::topLevelChanged, this, &DevMenu::fitWindowLater);
-    redrawnAreas = action(view, tr("Show &redrawn areas"), QKeySequence(Qt::Key_F4), "actionRedrawnAreas");
+    redrawnAreas = action(view, ShortcutId::RedrawnAreas);
     redrawnAreas->setCheckable(true);
     redrawOverlay = new RedrawOverlay(display);
     connect(redrawnAreas, &QAction::toggled, this, &DevMenu::showRedrawnAreas);
 
     QMenu* run = bar->addMenu(tr("&Run"));
-    pauseResume = action(run, tr("&Pause"), QKeySequence(Qt::Key_F5), "actionPause");
-    stepFrame = action(run, tr("&Step one frame"), QKeySequence(Qt::Key_F6), "actionStep");
+    pauseResume = action(run, ShortcutId::Pause);
+    stepFrame = action(run, ShortcutId::Step);
     stepFrame->setEnabled(false);
     connect(pauseResume, &QAction::triggered, this, &DevMenu::togglePause);
     connect(stepFrame, &QAction::triggered, &display->clock(), &PanelClock::step);
     connect(&display->clock(), &PanelClock::pausedChanged, this, &DevMenu::pausedChanged);
 
     QMenu* help = bar->addMenu(tr("&Help"));
-    keys = action(help, tr("&Keys and buttons"), QKeySequence(), "actionKeys");
-    about = action(help, tr("&About"), QKeySequence(), "actionAbout");
+    keys = help->addAction(tr("&Keys and buttons"));
+    keys->setObjectName(QStringLiteral("actionKeys"));
+    about = help->addAction(tr("&About"));
+    about->setObjectName(QStringLiteral("actionAbout"));
     connect(keys, &QAction::triggered, this, &DevMenu::showKeys);
     connect(about, &QAction::triggered, this, &DevMenu::showAbout);
 
@@ -126,13 +115,11 @@ DevMenu::DevMenu(Amp* amp) : QObject(amp), window(amp), display(amp->ui().panori
     fitWindow();
 }
 
-QAction* DevMenu::action(QMenu* menu, const QString& text, const QKeySequence& key, const char* name)
+// As F2: the keys work from the remote's window too.
+QAction* DevMenu::action(QMenu* menu, ShortcutId id)
 {
-    QAction* a = menu->addAction(text);
-    a->setObjectName(QLatin1String(name));
-    a->setShortcut(key);
-    // As F2: the keys work from the remote's window too.
-    a->setShortcutContext(Qt::ApplicationShortcut);
+    QAction* a = menu->addAction(QString());
+    applyShortcut(a, id);
     return a;
 }
 
@@ -215,7 +202,7 @@ void DevMenu::togglePause()
 
 void DevMenu::pausedChanged(bool on)
 {
-    pauseResume->setText(on ? tr("&Resume") : tr("&Pause"));
+    pauseResume->setText(shortcutMenuText(ShortcutId::Pause, on));
     stepFrame->setEnabled(on);
     paused->setVisible(on);
     meter->setEveryFrame(on);
@@ -230,17 +217,14 @@ void DevMenu::showKeys()
             rows +=
                 QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(key.toHtmlEscaped(), what.toHtmlEscaped());
         };
-        const char* const buttons[] = {"Stby", "In", "Back", "<<", ">>", "..."};
-        for (int n = 0; n < 6; ++n)
-            row(QString::number(n + 1), tr("%1 button, held as long as the key").arg(QLatin1String(buttons[n])));
+        for (int n = 0; n < PanelButtonCount; ++n)
+            row(panelButtonKeyText(n),
+                tr("%1 button, held as long as the key").arg(QLatin1String(PanelButtons[n].label)));
         row(tr("Dial"), tr("Mouse wheel, click or drag: one encoder step a move"));
         row(tr("Remote"), tr("Arrows, Return, Backspace, + and -, Page Up and Down,"));
         row(QString(), tr("M, T, I and the keypad's digits (the remote's tooltips name them)"));
-        for (QAction* menu : window->menuBar()->actions())
-            for (QAction* a : menu->menu() ? menu->menu()->actions() : QList<QAction*>())
-                if (!a->shortcut().isEmpty())
-                    row(a->shortcut().toString(QKeySequence::NativeText),
-                        a == pauseResume ? tr("Pause / Resume") : plain(a));
+        for (const Shortcut& s : Shortcuts)
+            row(shortcutKey(s.id).toString(QKeySequence::NativeText), shortcutDialogText(s.id));
         QDialog* dialog = new QDialog(window);
         dialog->setObjectName(QStringLiteral("keysWindow"));
         dialog->setWindowTitle(tr("Keys and buttons"));
@@ -258,15 +242,15 @@ void DevMenu::showAbout()
     if (!aboutWindow) {
         QDialog* dialog = new QDialog(window);
         dialog->setObjectName(QStringLiteral("aboutWindow"));
-        dialog->setWindowTitle(tr("About the Sonorel display emulator"));
+        dialog->setWindowTitle(tr("About the %1").arg(QLatin1String(identity::Title)));
         QLabel* text = new QLabel(
-            tr("<p><b>Sonorel display emulator</b> %1</p>"
+            tr("<p><b>%5</b> %1</p>"
                "<p>Runs the firmware of the Sonorel amplifier controller in a window: its panel, "
                "buttons and encoder.</p><p>Built with Qt %2, running on Qt %3.</p>"
                "<p>%4<br>The <a href=\"licence\">licence</a>; the fonts, icons and libraries others made, and "
                "their licences: <a href=\"notices\">third-party notices</a>.</p>")
                 .arg(QLatin1String(PANORIN_VERSION), QLatin1String(QT_VERSION_STR), QLatin1String(qVersion()),
-                     CommandLine::licenceLine().toHtmlEscaped()),
+                     CommandLine::licenceLine().toHtmlEscaped(), QLatin1String(identity::Title)),
             dialog);
         text->setObjectName(QStringLiteral("aboutText"));
         text->setWordWrap(true);

@@ -9,6 +9,7 @@
 #include <functional>
 
 class Amp;
+enum class ShortcutId;
 class Panorin;
 class QAction;
 class QDockWidget;
@@ -66,7 +67,7 @@ private slots:
     void fitWindowLater();
 
 private:
-    QAction* action(QMenu* menu, const QString& text, const QKeySequence& key, const char* name);
+    QAction* action(QMenu* menu, ShortcutId id);
     bool save(const QImage& image, const QString& file, const QString& what);
     QString ask(const QString& title, const QString& suggested);
 

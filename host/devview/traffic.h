@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QRect>
 
+#include "devview/panelbus.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +41,7 @@ class TrafficMeter : public QLabel {
     Q_OBJECT
 
 public:
-    static constexpr double DefaultBusMhz = 40;
+    static constexpr double DefaultBusMhz = panelbus::DefaultMhz;
     static constexpr int FramesPerSecond = 25;
 
     explicit TrafficMeter(QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QStringList>
 
 #include "app/amp.h"
 #include "app/keyboard.h"
@@ -11,8 +12,9 @@
 
 namespace remote {
 
-// Each row names its index; the table's size is the function count.
-const KeyboardKey KeyboardKeys[FunctionCount] = {
+// A row a function, in index order; a missing row makes the size differ
+// from the header's.
+const KeyboardKey KeyboardKeys[] = {
     /* 0 */ {0, false},
     /* 1 */ {Qt::Key_M, false},
     /* 2 */ {Qt::Key_Plus, false},
@@ -58,12 +60,17 @@ const KeyboardKey KeyboardKeys[FunctionCount] = {
 
 int indexOf(const QString& name) { return indexOf(name.toUtf8().constData()); }
 
+QString codeText(uint16_t code)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+}
+
 QString names()
 {
-    QString list;
-    for (const KeyName& f : Names)
-        list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(f.name);
-    return list;
+    QStringList list;
+    for (int i = 0; i < FunctionCount; ++i)
+        list << QString::fromUtf8(name(i));
+    return list.join(QStringLiteral(", "));
 }
 
 QString keyText(int index)
@@ -111,9 +118,7 @@ QString echo(int index)
 {
     if (index < 0 || index >= FunctionCount)
         return QString();
-    return QStringLiteral("RC %1 (0x%2)")
-        .arg(QLatin1String(Names[index].name),
-             QStringLiteral("%1").arg(code(index), 4, 16, QLatin1Char('0')).toUpper());
+    return QStringLiteral("RC %1 (%2)").arg(QString::fromUtf8(name(index)), codeText(code(index)));
 }
 
 }  // namespace remote

@@ -23,6 +23,8 @@ struct KeyboardKey {
 // By function index 0..40.
 extern const KeyboardKey KeyboardKeys[FunctionCount];
 
+// A code as the windows write it: "0x0138".
+QString codeText(uint16_t code);
 // The index of the function with this name (exact, case included), -1 for none.
 int indexOf(const QString& name);
 // Every name, in index order, separated by ", ".
@@ -100,6 +102,6 @@ private:
 
     HoldClock holdClock;
     RemoteHold hold;
-    int keyboardKey = -1;   // held from the keyboard
+    int keyboardKey = -1;  // held from the keyboard
     quint32 keyboardScan = 0;
 };

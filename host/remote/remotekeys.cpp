@@ -4,60 +4,69 @@
 
 #include "core/hwhooks.h"
 #include "core/params.h"
+#include "core/texts/texts.h"
 
 namespace remote {
 
-// Each row names its index; the table's size is the function count.
-const KeyName Names[FunctionCount] = {
-    /* 0 */ {"Switch standby", "Stby"},
-    /* 1 */ {"Mute", "Mute"},
-    /* 2 */ {"Volume up", "Vol +"},
-    /* 3 */ {"Volume down", "Vol \u2212"},
-    /* 4 */ {"Menu", "Menu"},
-    /* 5 */ {"Next chan", "Ch +"},
-    /* 6 */ {"Prev chan", "Ch \u2212"},
-    /* 7 */ {"Digit 0", "0"},
-    /* 8 */ {"Digit 1", "1"},
-    /* 9 */ {"Digit 2", "2"},
-    /* 10 */ {"Digit 3", "3"},
-    /* 11 */ {"Digit 4", "4"},
-    /* 12 */ {"Digit 5", "5"},
-    /* 13 */ {"Digit 6", "6"},
-    /* 14 */ {"Digit 7", "7"},
-    /* 15 */ {"Digit 8", "8"},
-    /* 16 */ {"Digit 9", "9"},
-    /* 17 */ {"Next input", "Input"},
-    /* 18 */ {"OK", "OK"},
-    /* 19 */ {"Back", "Back"},
-    /* 20 */ {"Right", "\u25B6"},
-    /* 21 */ {"Up", "\u25B2"},
-    /* 22 */ {"Left", "\u25C0"},
-    /* 23 */ {"Down", "\u25BC"},
-    /* 24 */ {"Bass up", "Bass +"},
-    /* 25 */ {"Bass down", "Bass \u2212"},
-    /* 26 */ {"Middle up", "Mid +"},
-    /* 27 */ {"Middle down", "Mid \u2212"},
-    /* 28 */ {"Treble up", "Treb +"},
-    /* 29 */ {"Treble down", "Treb \u2212"},
-    /* 30 */ {"Loudness", "Loudness"},
-    /* 31 */ {"Surround", "Surround"},
-    /* 32 */ {"3D-effect", "3D"},
-    /* 33 */ {"Bypass tone", "Bypass"},
-    /* 34 */ {"Time", "Time"},
-    /* 35 */ {"Stop", "\u25A0"},
-    /* 36 */ {"Play", "\u25B6"},
-    /* 37 */ {"Pause", "\u275A\u275A"},
-    /* 38 */ {"Rewind", "\u25C0\u25C0"},
-    /* 39 */ {"Flash forward", "\u25B6\u25B6"},
-    /* 40 */ {"Timer", "Timer"},
+// A row a function, in index order; a missing row makes the size differ
+// from the header's.
+const KeyName Names[] = {
+    /* 0 */ {"Stby"},
+    /* 1 */ {"Mute"},
+    /* 2 */ {"Vol +"},
+    /* 3 */ {"Vol \u2212"},
+    /* 4 */ {"Menu"},
+    /* 5 */ {"Ch +"},
+    /* 6 */ {"Ch \u2212"},
+    /* 7 */ {"0"},
+    /* 8 */ {"1"},
+    /* 9 */ {"2"},
+    /* 10 */ {"3"},
+    /* 11 */ {"4"},
+    /* 12 */ {"5"},
+    /* 13 */ {"6"},
+    /* 14 */ {"7"},
+    /* 15 */ {"8"},
+    /* 16 */ {"9"},
+    /* 17 */ {"Input"},
+    /* 18 */ {"OK"},
+    /* 19 */ {"Back"},
+    /* 20 */ {"\u25B6"},
+    /* 21 */ {"\u25B2"},
+    /* 22 */ {"\u25C0"},
+    /* 23 */ {"\u25BC"},
+    /* 24 */ {"Bass +"},
+    /* 25 */ {"Bass \u2212"},
+    /* 26 */ {"Mid +"},
+    /* 27 */ {"Mid \u2212"},
+    /* 28 */ {"Treb +"},
+    /* 29 */ {"Treb \u2212"},
+    /* 30 */ {"Loudness"},
+    /* 31 */ {"Surround"},
+    /* 32 */ {"3D"},
+    /* 33 */ {"Bypass"},
+    /* 34 */ {"Time"},
+    /* 35 */ {"\u25A0"},
+    /* 36 */ {"\u25B6"},
+    /* 37 */ {"\u275A\u275A"},
+    /* 38 */ {"\u25C0\u25C0"},
+    /* 39 */ {"\u25B6\u25B6"},
+    /* 40 */ {"Timer"},
 };
 
 uint16_t code(int index) { return static_cast<uint16_t>((Address << 8) | (FirstCommand + index)); }
 
-int indexOf(const char* name)
+const char* name(int index)
+{
+    if (index < 0 || index >= FunctionCount)
+        return "";
+    return textEntry(Language::English, static_cast<uint16_t>(TextId::RemoteFunction + index));
+}
+
+int indexOf(const char* text)
 {
     for (int i = 0; i < FunctionCount; ++i)
-        if (name && std::strcmp(name, Names[i].name) == 0)
+        if (text && std::strcmp(text, name(i)) == 0)
             return i;
     return -1;
 }

@@ -10,7 +10,7 @@
 
 namespace remote {
 
-constexpr int FunctionCount = 41;
+constexpr int FunctionCount = RemoteFunction::Count;
 // An NEC-style remote: one address, the key of function i sends command FirstCommand + i.
 constexpr uint8_t Address = 0x01;
 constexpr uint8_t FirstCommand = 0x10;
@@ -18,12 +18,14 @@ constexpr uint8_t FirstCommand = 0x10;
 constexpr int RepeatMs = 108;
 
 struct KeyName {
-    const char* name;   // the function's English text, as the setup menu shows it
     const char* label;  // the short label on the remote's key (UTF-8)
 };
 // By function index 0..40.
 extern const KeyName Names[FunctionCount];
 
+// The function's name: the Controller's English text for it, as the setup
+// menu's Remote list shows it ("Volume up"); "" outside 0..40.
+const char* name(int index);
 // (Address << 8) | (FirstCommand + index): 0x0110 .. 0x0138.
 uint16_t code(int index);
 // The index of the function with this name (exact, case included), -1 for none.

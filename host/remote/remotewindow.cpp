@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/shortcuts.h"
+
 namespace {
 
 // Groups of keys, top to bottom, each a grid of equal columns.
@@ -100,9 +102,9 @@ RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* mainWindow)
     program = new QPushButton(tr("Program all keys\u2026"), this);
     program->setObjectName(QStringLiteral("remoteProgram"));
     program->setFocusPolicy(Qt::NoFocus);
-    program->setToolTip(
-        tr("Store the codes of all 41 keys as learned codes, as learning each in the "
-           "setup menu's Remote list would"));
+    program->setToolTip(tr("Store the codes of all %1 keys as learned codes, as learning each in the "
+                           "setup menu's Remote list would")
+                            .arg(remote::FunctionCount));
     connect(program, &QPushButton::clicked, this, &RemoteWindow::askProgramAll);
     column->addWidget(program);
     setFixedSize(sizeHint());
@@ -110,20 +112,19 @@ RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* mainWindow)
     connect(&remote, &RemoteControl::heldChanged, this, &RemoteWindow::showHeld);
     remote.watch(this);
 
-    action = new QAction(tr("Remote control"), mainWindow);
-    action->setObjectName(QStringLiteral("remoteControlAction"));
+    action = new QAction(mainWindow);
+    applyShortcut(action, ShortcutId::RemoteControl);
     action->setCheckable(true);
-    action->setShortcut(QKeySequence(Qt::Key_F2));
-    action->setShortcutContext(Qt::ApplicationShortcut);
-    action->setToolTip(tr("Show or hide the remote control (F2)"));
-    action->setStatusTip(tr("Show or hide the remote control window (F2); its keys are also on the keyboard"));
+    const QString key = shortcutKey(ShortcutId::RemoteControl).toString(QKeySequence::NativeText);
+    action->setToolTip(tr("Show or hide the remote control (%1)").arg(key));
+    action->setStatusTip(tr("Show or hide the remote control window (%1); its keys are also on the keyboard").arg(key));
     connect(action, &QAction::toggled, this, &QWidget::setVisible);
     mainWindow->addAction(action);
 }
 
 QString RemoteWindow::toolTip(int index)
 {
-    const QString name = QLatin1String(remote::Names[index].name);
+    const QString name = QString::fromUtf8(remote::name(index));
     const QString key = remote::keyText(index);
     return key.isEmpty() ? name : tr("%1 (key: %2)").arg(name, key);
 }
@@ -138,11 +139,13 @@ void RemoteWindow::showHeld(int index)
 
 void RemoteWindow::askProgramAll()
 {
-    const QMessageBox::StandardButton answer =
-        QMessageBox::question(this, tr("Program all keys"),
-                              tr("Store the codes of all 41 keys (0x0110 .. 0x0138) as the learned remote codes? "
-                                 "Codes learned in the setup menu are replaced."),
-                              QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, tr("Program all keys"),
+        tr("Store the codes of all %1 keys (%2 .. %3) as the learned remote codes? "
+           "Codes learned in the setup menu are replaced.")
+            .arg(remote::FunctionCount)
+            .arg(remote::codeText(remote::code(0)), remote::codeText(remote::code(remote::FunctionCount - 1))),
+        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
     if (answer == QMessageBox::Yes)
         remote.programAll();
 }

@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include "app/identity.h"
+
 SettingsStore::SettingsStore(Opener opener) : open(std::move(opener))
 {
     if (open)
@@ -13,8 +15,8 @@ SettingsStore::~SettingsStore() = default;
 std::unique_ptr<SettingsStore> SettingsStore::desktop()
 {
     return std::unique_ptr<SettingsStore>(new SettingsStore([] {
-        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tovrak"),
-                                           QStringLiteral("Panorin"));
+        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                           QLatin1String(identity::Organisation), QLatin1String(identity::Application));
     }));
 }
 

@@ -17,6 +17,8 @@
 #include <functional>
 #include <iterator>
 
+#include "app/panelbuttons.h"
+#include "app/shortcuts.h"
 #include "cli/commandline.h"
 #include "program.h"
 
@@ -100,6 +102,33 @@ TEST(CommandLine, DocsListTheOptionsAsHelpPrintsThem)
             EXPECT_TRUE(page.contains("\n" + line + "\n")) << line.toStdString();
         }
     }
+}
+
+// The README's tables of the panel's buttons and of the window's keys list
+// them as the window has them, in the same order.
+TEST(CommandLine, ReadmeListsTheButtonsAndWindowKeys)
+{
+    const QString readme = QString::fromUtf8(contents(QStringLiteral(PANORIN_SOURCE_DIR "/README.md")));
+    ASSERT_FALSE(readme.isEmpty());
+    // The first cells of the rows of the table whose header starts so.
+    const auto firstCells = [&readme](const QString& header, int cells) {
+        QStringList rows;
+        const int at = readme.indexOf("\n" + header);
+        if (at < 0)
+            return rows;
+        const QStringList lines = readme.mid(at + 1).split('\n');
+        for (int i = 2; i < lines.size() && lines[i].startsWith('|'); ++i)
+            rows << lines[i].section('|', 1, cells).trimmed();
+        return rows;
+    };
+    QStringList buttons;
+    for (int n = 0; n < PanelButtonCount; ++n)
+        buttons << QStringLiteral("%1 | %2").arg(QLatin1String(PanelButtons[n].label), panelButtonKeyText(n));
+    EXPECT_EQ(firstCells("| Button | Key |", 2), buttons);
+    QStringList keys;
+    for (const Shortcut& s : Shortcuts)
+        keys << shortcutKeyText(s.id);
+    EXPECT_EQ(firstCells("| Key | What |", 1), keys);
 }
 
 TEST(CommandLine, VersionIsTheProjects)

@@ -98,6 +98,36 @@ TEST(DevMenu, MenusHoldTheirItemsWithTheirShortcuts)
     EXPECT_EQ(bound.size(), 9);  // the nine above
 }
 
+// Help -> Keys and buttons lists each panel button and each window key with
+// what the window's own buttons and menus say.
+TEST(DevMenu, KeysDialogListsTheButtonsAndEveryShortcut)
+{
+    Panel p;
+    dev(p).keysAction()->trigger();
+    QLabel* text = p.window().findChild<QLabel*>(QStringLiteral("keysText"));
+    ASSERT_TRUE(text);
+    const QString html = text->text();
+    const auto row = [](const QString& key, const QString& what) {
+        return QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(key.toHtmlEscaped(), what.toHtmlEscaped());
+    };
+    for (int n = 0; n < 6; ++n) {
+        QPushButton* button = p.window().findChild<QPushButton*>(QStringLiteral("btn%1").arg(n));
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(html.contains(row(QString::number(n + 1), button->text() + " button, held as long as the key")))
+            << n;
+    }
+    int shortcuts = 0;
+    for (QAction* a : p.window().findChildren<QAction*>())
+        if (!a->shortcut().isEmpty()) {
+            ++shortcuts;
+            const QString what = a == dev(p).pauseAction() ? QStringLiteral("Pause / Resume")
+                                                           : a->text().remove('&').remove(QChar(0x2026));
+            EXPECT_TRUE(html.contains(row(a->shortcut().toString(QKeySequence::NativeText), what)))
+                << a->objectName().toStdString();
+        }
+    EXPECT_EQ(shortcuts, 9);
+}
+
 TEST(DevMenu, FunctionKeysReachTheirActionsFromTheWindow)
 {
     Panel p;

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "app/identity.h"
+
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -16,8 +18,7 @@ int main(int argc, char** argv)
         setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     else
         setenv("XDG_CONFIG_HOME", getenv("PANORIN_TEST_CONFIG"), 1);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tovrak"));
-    QCoreApplication::setApplicationName(QStringLiteral("Panorin"));
+    identity::nameApplication();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

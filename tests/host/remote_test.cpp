@@ -72,10 +72,16 @@ TEST(RemoteFunctions, NamesAreTheMenusAndCodesFollowTheIndex)
 {
     for (int i = 0; i < remote::FunctionCount; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_STREQ(remote::Names[i].name, textEntry(Language::English, TextId::MenuItem + 33 + i));
+        EXPECT_STRNE(remote::name(i), "");
         EXPECT_EQ(remote::code(i), 0x0110 + i);
-        EXPECT_EQ(remote::indexOf(QLatin1String(remote::Names[i].name)), i);
+        EXPECT_EQ(remote::indexOf(QString::fromUtf8(remote::name(i))), i);  // each name once
     }
+    // The menu's English texts of the Remote list.
+    EXPECT_STREQ(remote::name(0), "Switch standby");
+    EXPECT_STREQ(remote::name(32), "3D-effect");
+    EXPECT_STREQ(remote::name(40), "Timer");
+    EXPECT_STREQ(remote::name(-1), "");
+    EXPECT_STREQ(remote::name(41), "");
     EXPECT_EQ(remote::echo(40), QStringLiteral("RC Timer (0x0138)"));
     EXPECT_EQ(remote::echo(26), QStringLiteral("RC Middle up (0x012A)"));
     for (const char* name : {"volume up", "Volume  up", "", "Digit 10", "Timer "})
@@ -333,7 +339,7 @@ TEST(RemoteWindowTest, EveryFunctionHasAKeyWithItsNameAsTooltip)
         SCOPED_TRACE(i);
         ASSERT_NE(w.key(i), nullptr);
         EXPECT_FALSE(w.key(i)->text().isEmpty());
-        EXPECT_TRUE(w.key(i)->toolTip().startsWith(QLatin1String(remote::Names[i].name)));
+        EXPECT_TRUE(w.key(i)->toolTip().startsWith(QString::fromUtf8(remote::name(i))));
     }
     EXPECT_EQ(w.key(21)->toolTip(), QStringLiteral("Up (key: Up arrow)"));
     EXPECT_EQ(w.key(14)->toolTip(), QStringLiteral("Digit 7 (key: Keypad 7)"));

@@ -147,6 +147,18 @@ steps:
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "PASS " + file + " on 220x176 (Stand-by)\n");
 
+    // The report has a test case a panel.
+    const QString report = dir.filePath("report.xml");
+    program::run(QStringList{"--scenario", file, "--junit", report} + out);
+    QFile f(report);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&f);
+    QStringList cases;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("testcase"))
+            cases << xml.attributes().value("name").toString();
+    EXPECT_EQ(cases, QStringList({"Stand-by on 220x176", "Stand-by on 160x128"}));
+
     r = program::run(QStringList{"--scenario", file, "--panel", "480x320"} + out);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, file + ":2:1: the file plays on 220x176, 160x128, not on 480x320\n");
