@@ -68,6 +68,10 @@ const std::vector<Option>& options()
         {"bus-mhz", nullptr, "MHZ", Applies::Window, Usage::Optional, busNeeds(),
          QStringLiteral("the panel bus clock the traffic figure in the status bar compares with (default %1)")
              .arg(panelbus::DefaultMhz)},
+        {"audio", nullptr, "SOURCE", Applies::Window, Usage::Optional,
+         QStringLiteral("test, desktop, input or a sound file"),
+         QStringLiteral("what the spectrum hears: test, desktop, input or a sound file (default: the Sound menu's "
+                        "choice)")},
         {"scenario", nullptr, "FILE...", Applies::Scenario, Usage::Starts, QStringLiteral("a file name"),
          QStringLiteral("play scenario files without a window, then exit")},
         {"output", nullptr, "DIR", Applies::Scenario, Usage::Optional, QStringLiteral("a folder"),
@@ -223,11 +227,11 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
         run = Run::Scenarios;
         for (const Option& o : options())
             if (o.applies == Applies::Window && parser.isSet(QLatin1String(o.name))) {
-                error = QStringLiteral("--%1 goes without --scenario%2")
-                            .arg(QLatin1String(o.name),
-                                 std::strcmp(o.name, "audio") == 0
-                                     ? QStringLiteral(" (a scenario names its sound with `audio:`)")
-                                     : QString());
+                error =
+                    QStringLiteral("--%1 goes without --scenario%2")
+                        .arg(QLatin1String(o.name), std::strcmp(o.name, "audio") == 0
+                                                        ? QStringLiteral(" (a scenario names its sound with `audio:`)")
+                                                        : QString());
                 return false;
             }
         if (parser.isSet(QStringLiteral("panel")) &&
