@@ -29,8 +29,12 @@ Amp::Amp(std::unique_ptr<SettingsStore> store, QWidget* parent) : QMainWindow(pa
 {
     form.setupUi(this);
     setWindowTitle(QLatin1String(identity::Title));
-    for (int n = 0; n < PanelButtonCount; ++n)
-        button(n)->setText(QLatin1String(PanelButtons[n].label));
+    for (int n = 0; n < PanelButtonCount; ++n) {
+        QPushButton* b = button(n);
+        b->setText(QLatin1String(PanelButtons[n].label));
+        connect(b, &QPushButton::pressed, this, [this, n] { setButton(n, true); });
+        connect(b, &QPushButton::released, this, [this, n] { setButton(n, false); });
+    }
     buttonBits = 0;
     mainWindow = this;
     displayWidget = form.panorin;
@@ -143,19 +147,6 @@ void Amp::setButton(int n, bool down)
     statusBar()->showMessage(
         QStringLiteral("BTN_D%1 %2").arg(n).arg(down ? QStringLiteral("pressed") : QStringLiteral("released")), 1000);
 }
-
-void Amp::on_btn0_pressed() { setButton(0, true); }
-void Amp::on_btn0_released() { setButton(0, false); }
-void Amp::on_btn1_pressed() { setButton(1, true); }
-void Amp::on_btn1_released() { setButton(1, false); }
-void Amp::on_btn2_pressed() { setButton(2, true); }
-void Amp::on_btn2_released() { setButton(2, false); }
-void Amp::on_btn3_pressed() { setButton(3, true); }
-void Amp::on_btn3_released() { setButton(3, false); }
-void Amp::on_btn4_pressed() { setButton(4, true); }
-void Amp::on_btn4_released() { setButton(4, false); }
-void Amp::on_btn5_pressed() { setButton(5, true); }
-void Amp::on_btn5_released() { setButton(5, false); }
 
 // The Controller writes its settings in bursts within one frame (entering
 // stand-by, confirming a menu item): after such a frame the store is saved.

@@ -63,18 +63,6 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private slots:
-    void on_btn0_pressed();
-    void on_btn0_released();
-    void on_btn1_pressed();
-    void on_btn1_released();
-    void on_btn2_pressed();
-    void on_btn2_released();
-    void on_btn3_pressed();
-    void on_btn3_released();
-    void on_btn4_pressed();
-    void on_btn4_released();
-    void on_btn5_pressed();
-    void on_btn5_released();
     void on_dial_valueChanged(int value);
     void on_dial_sliderMoved(int position);
     void saveChangedSettings();

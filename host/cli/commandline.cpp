@@ -14,6 +14,7 @@
 #include "devview/panelbus.h"
 #include "panel/framebuffer.h"
 #include "panel/panelsize.h"
+#include "remote/remote.h"
 
 namespace {
 
@@ -375,6 +376,22 @@ QString buttonLines()
     return text;
 }
 
+// The remote's keyboard keys, "key  function" after each other, wrapped.
+QString remoteKeyLines()
+{
+    constexpr int Width = 100;
+    QString text, line;
+    for (const remote::KeyRow& row : remote::keyMap()) {
+        const QString cell = row.key + QStringLiteral("  ") + row.function;
+        if (!line.isEmpty() && line.size() + 3 + cell.size() > Width) {
+            text += line + QLatin1Char('\n');
+            line.clear();
+        }
+        line += (line.isEmpty() ? QStringLiteral("  ") : QStringLiteral("   ")) + cell;
+    }
+    return text + line + QLatin1Char('\n');
+}
+
 // The shortcuts, the function keys on one line and the combinations on the next.
 QString shortcutLines()
 {
@@ -416,13 +433,8 @@ QString CommandLine::helpText()
             QStringLiteral(
                 "  The dial: one step a move (volume, the selected parameter, a menu value, the editor's character).\n"
                 "\n"
-                "Remote control keys (hold them as a remote's key; learn the codes first, or Program all keys):\n"
-                "  Arrows  Up, Down, Left, Right     Return  OK           Backspace  Back\n"
-                "  + / -   Volume up / down          m       Mute         t          Timer\n"
-                "  Page Up / Page Down  Next / Prev chan    i  Next input   Keypad 0..9  Digit 0..9\n"
-                "\n"
-                "Window keys:\n") +
-            shortcutLines();
+                "Remote control keys (hold them as a remote's key; learn the codes first, or Program all keys):\n") +
+            remoteKeyLines() + QStringLiteral("\nWindow keys:\n") + shortcutLines();
     return text;
 }
 

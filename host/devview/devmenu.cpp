@@ -32,6 +32,7 @@
 #include "devview/traffic.h"
 #include "panel/panelclock.h"
 #include "panel/panorin.h"
+#include "remote/remote.h"
 
 #ifndef PANORIN_VERSION
 #define PANORIN_VERSION ""
@@ -221,8 +222,8 @@ void DevMenu::showKeys()
             row(panelButtonKeyText(n),
                 tr("%1 button, held as long as the key").arg(QLatin1String(PanelButtons[n].label)));
         row(tr("Dial"), tr("Mouse wheel, click or drag: one encoder step a move"));
-        row(tr("Remote"), tr("Arrows, Return, Backspace, + and -, Page Up and Down,"));
-        row(QString(), tr("M, T, I and the keypad's digits (the remote's tooltips name them)"));
+        for (const remote::KeyRow& key : remote::keyMap())
+            row(key.key, tr("Remote: %1").arg(key.function));
         for (const Shortcut& s : Shortcuts)
             row(shortcutKey(s.id).toString(QKeySequence::NativeText), shortcutDialogText(s.id));
         QDialog* dialog = new QDialog(window);

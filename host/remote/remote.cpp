@@ -102,6 +102,38 @@ QString keyText(int index)
     }
 }
 
+namespace {
+
+// "Digit 0..9": the first text, then the last's after what they share.
+QString span(const QString& first, const QString& last)
+{
+    int shared = 0;
+    while (shared < first.size() && shared < last.size() && first[shared] == last[shared])
+        ++shared;
+    return first + QStringLiteral("..") + last.mid(shared);
+}
+
+}  // namespace
+
+QList<KeyRow> keyMap()
+{
+    QList<KeyRow> rows;
+    for (int i = 0; i < FunctionCount; ++i) {
+        if (KeyboardKeys[i].key == 0)
+            continue;
+        int last = i;
+        while (KeyboardKeys[i].keypad && last + 1 < FunctionCount && KeyboardKeys[last + 1].keypad)
+            ++last;
+        if (last == i)
+            rows.append({keyText(i), QString::fromUtf8(name(i))});
+        else
+            rows.append(
+                {span(keyText(i), keyText(last)), span(QString::fromUtf8(name(i)), QString::fromUtf8(name(last)))});
+        i = last;
+    }
+    return rows;
+}
+
 int functionForKey(int key, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers.testFlag(Qt::ControlModifier) || modifiers.testFlag(Qt::AltModifier) ||

@@ -3,6 +3,7 @@
 // (the Qt-free remote keys with the window's clock).
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -31,6 +32,13 @@ int indexOf(const QString& name);
 QString names();
 // The keyboard key of a function as a person reads it ("Page Up", "Keypad 7"), empty for none.
 QString keyText(int index);
+// A keyboard key of the remote and the function it holds, for help texts.
+struct KeyRow {
+    QString key;       // "Page Up"; a run of keypad digits as "Keypad 0..9"
+    QString function;  // "Next chan"; the run as "Digit 0..9"
+};
+// Every function that has a keyboard key, in index order.
+QList<KeyRow> keyMap();
 // The function a key event stands for, -1 for none. Keys 1..6 stay the panel's.
 int functionForKey(int key, Qt::KeyboardModifiers modifiers);
 // The status bar's echo of a press: "RC Timer (0x0138)".

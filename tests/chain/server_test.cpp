@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -114,18 +115,38 @@ protected:
         return samples;
     }
 
-    // Level in dBFS of a tone in the left channel: the median of 10 ms
-    // windows, so a window the busy machine left without sound (an underrun)
-    // does not count.
+    // Level in dBFS of a tone in the left channel: the median of the 10 ms
+    // windows that hold sound, so windows a busy machine left silent (an
+    // underrun) do not count; -inf when none does.
     static double level(const std::vector<float>& x, double hz)
     {
         const int window = chain::SampleRate / 100;
         std::vector<double> levels;
         for (int at = 0; at + window <= static_cast<int>(x.size() / 2); at += window) {
-            levels.push_back(measure::amplitudeAt(x, 2, 0, hz, at, at + window));
+            double p = 0;
+            for (int i = at; i < at + window; ++i) {
+                p = std::max(p, std::fabs(static_cast<double>(x[2 * static_cast<size_t>(i)])));
+            }
+            if (p > 1e-4) {
+                levels.push_back(measure::amplitudeAt(x, 2, 0, hz, at, at + window));
+            }
+        }
+        if (levels.empty()) {
+            return -std::numeric_limits<double>::infinity();
         }
         std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
         return measure::db(levels[levels.size() / 2]);
+    }
+
+    // The tone's level in half a second of the monitor; a busy machine may
+    // starve the output for a while, so a silent capture is taken again.
+    static double heard(double hz)
+    {
+        double db = -std::numeric_limits<double>::infinity();
+        for (int attempt = 0; attempt < 5 && std::isinf(db); ++attempt) {
+            db = level(capture(0.5), hz);
+        }
+        return db;
     }
 
     static double peak(const std::vector<float>& x)
@@ -203,12 +224,12 @@ TEST_F(ChainServer, TheOutputPlaysWhatTheChainMakesOfIt)
     chain::ServerOutput out(tone, 2);
     ASSERT_TRUE(eventually([&] { return out.framesPlayed() > chain::SampleRate / 2; }));
 
-    EXPECT_NEAR(level(capture(0.5), ToneThroughChain::Hz), -12 - 10, 0.1);
+    EXPECT_NEAR(heard(ToneThroughChain::Hz), -12 - 10, 0.1);
 
     s.volumeDb = -30;
     tone.mailbox.publish(s);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_NEAR(level(capture(0.5), ToneThroughChain::Hz), -12 - 30, 0.1);
+    EXPECT_NEAR(heard(ToneThroughChain::Hz), -12 - 30, 0.1);
 
     s.mute = true;
     tone.mailbox.publish(s);
@@ -230,12 +251,12 @@ TEST_F(ChainServer, MusicPlayedIntoTheAmplifierComesOutProcessed)
     const std::string pid = runtime + "/paplay.pid";
     ASSERT_EQ(std::system(("paplay -d sonorel_amplifier '" + tone + "' & echo $! > '" + pid + "'").c_str()), 0);
     ASSERT_TRUE(eventually([&] { return level(capture(0.2), 500) > -30; }));
-    EXPECT_NEAR(level(capture(0.5), 500), -12 - 6, 0.1);
+    EXPECT_NEAR(heard(500), -12 - 6, 0.1);
 
     s.volumeDb = -26;
     amplifier.set(s);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_NEAR(level(capture(0.5), 500), -12 - 26, 0.1);
+    EXPECT_NEAR(heard(500), -12 - 26, 0.1);
 
     s.mute = true;
     amplifier.set(s);

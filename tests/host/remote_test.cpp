@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -86,6 +87,32 @@ TEST(RemoteFunctions, NamesAreTheMenusAndCodesFollowTheIndex)
     EXPECT_EQ(remote::echo(26), QStringLiteral("RC Middle up (0x012A)"));
     for (const char* name : {"volume up", "Volume  up", "", "Digit 10", "Timer "})
         EXPECT_EQ(remote::indexOf(QLatin1String(name)), -1) << name;
+}
+
+// The key map the help texts show: every function with a keyboard key once,
+// the keypad's digits as one row; the remote's page lists each of them.
+TEST(RemoteFunctions, KeyMapCoversEveryKeyAndTheDocsListIt)
+{
+    const QList<remote::KeyRow> map = remote::keyMap();
+    QStringList shown;
+    for (const remote::KeyRow& row : map)
+        shown << row.key + " = " + row.function;
+    EXPECT_TRUE(shown.contains("Keypad 0..9 = Digit 0..9")) << shown.join(", ").toStdString();
+    EXPECT_TRUE(shown.contains("Page Up = Next chan"));
+    EXPECT_TRUE(shown.contains("T = Timer"));
+    int keys = 0;
+    for (int i = 0; i < remote::FunctionCount; ++i)
+        keys += !remote::keyText(i).isEmpty();
+    EXPECT_EQ(map.size(), keys - 9);  // ten digits in one row
+
+    QFile file(QStringLiteral(PANORIN_SOURCE_DIR "/docs/remote.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    const int table = page.indexOf("| Key | Remote key |");
+    ASSERT_GE(table, 0);
+    const QString rows = page.mid(table, page.indexOf("\n\n", table) - table);
+    for (const remote::KeyRow& row : map)
+        EXPECT_TRUE(rows.contains(row.function)) << row.function.toStdString();
 }
 
 TEST(RemoteReceiver, MatchesStoredCodesOnlyAndNeverTheUnlearnedValue)

@@ -184,6 +184,27 @@ describe('panel', () => {
     await context.close();
   });
 
+  test('the clock runs in the browser\'s time zone', async () => {
+    // The stand-by clock at 09:41:07 UTC in Kathmandu (UTC+05:45) shows what
+    // it shows at 15:26:07 UTC in London in winter.
+    const picture = async (timezoneId, time) => {
+      const { context, page } = await openPanel(browser, site.url, { timezoneId });
+      const pixels = await page.evaluate((t) => {
+        window.panorin.manual();
+        window.panorin.start({ time: t, seed: 7 });
+        window.panorin.run(200);
+        const c = document.getElementById('panel');
+        return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+      }, time);
+      await context.close();
+      return pixels;
+    };
+    const utc = Date.UTC(2026, 0, 14, 9, 41, 7) / 1000;
+    const kathmandu = await picture('Asia/Kathmandu', utc);
+    assert.deepStrictEqual(kathmandu, await picture('Europe/London', utc + (5 * 60 + 45) * 60));
+    assert.notDeepStrictEqual(kathmandu, await picture('Europe/London', utc));
+  });
+
   test('the one-file page opens from disk and draws the stand-by clock', async () => {
     const context = await browser.newContext();
     const page = await context.newPage();
