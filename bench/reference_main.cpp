@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/amp.h"
+#include "app/identity.h"
 #include "benchport.h"
 #include "core/controller.h"
 #include "panel/panorin.h"
@@ -10,9 +11,7 @@
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Tovrak"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("tovrak.example"));
-    QCoreApplication::setApplicationName(QStringLiteral("Panorin"));
+    identity::nameApplication();
     QApplication app(argc, argv);
     Amp window;
     window.show();

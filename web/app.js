@@ -314,10 +314,13 @@
         dialMoved(p);
       }
     });
-    const end = () => {
-      // The end of a drag reports the last position once more.
+    const end = (e) => {
+      // The end of a drag reports the last position once more; a click
+      // without a drag jumps to the position clicked.
       if (dragging && moved)
         dialMoved(dialPos);
+      else if (dragging && e.type === 'pointerup' && positionAt(e) !== dialPos)
+        dialMoved(positionAt(e));
       dragging = false;
     };
     dial.addEventListener('pointerup', end);

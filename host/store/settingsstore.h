@@ -14,7 +14,7 @@ class QSettings;
 
 class SettingsStore {
 public:
-    // The desktop store of organization "Tovrak", application "Panorin".
+    // The desktop store, filed under the program's names (identity.h).
     static std::unique_ptr<SettingsStore> desktop();
     // A settings file in the desktop store's INI form, created when first written.
     static std::unique_ptr<SettingsStore> file(const QString& path);

@@ -141,6 +141,9 @@ describe('keys and pointer', () => {
     await page.mouse.up();
     assert.deepStrictEqual(await messages(page),
                            ['ENC value: -1', 'ENC value: -1', 'ENC value: -1', 'ENC value: -1', 'ENC value: 1']);
+    // A click half a turn on (from position 75 to 50): one step back.
+    await page.mouse.click(cx, box.y + box.height - 2);
+    assert.deepStrictEqual(await messages(page), ['ENC value: -1']);
     await context.close();
   });
 
