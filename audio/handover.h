@@ -11,7 +11,7 @@ template <typename T>
 class Handover {
 public:
     // Writer side: the slot to fill, then publish it.
-    T& back() { return slots[backIndex]; }
+    T& back() { return values[backIndex]; }
     void publish() { backIndex = middle.exchange(static_cast<uint8_t>(backIndex | Fresh)) & IndexMask; }
 
     // Reader side: takes the newest published value if there is one; false when nothing new
@@ -23,12 +23,12 @@ public:
         frontIndex = middle.exchange(frontIndex) & IndexMask;
         return true;
     }
-    const T& front() const { return slots[frontIndex]; }
+    const T& front() const { return values[frontIndex]; }
 
 private:
     static constexpr uint8_t Fresh = 4;
     static constexpr uint8_t IndexMask = 3;
-    T slots[3] = {};
+    T values[3] = {};  // the three slots
     uint8_t backIndex = 0;
     uint8_t frontIndex = 1;
     std::atomic<uint8_t> middle{2};

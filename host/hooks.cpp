@@ -10,6 +10,7 @@ void attachHost(const HostHooks& hooks)
     platformSetClockKeeper(hooks.clockKeeper);
     remoteAttach(hooks.remote);
     stationsSetKeeper(hooks.stations);
+    spectrumAttachSource(hooks.sound);
 }
 
 void detachHost() { attachHost(HostHooks{}); }

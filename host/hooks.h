@@ -6,9 +6,8 @@
 
 #include "core/platform.h"
 #include "core/remote.h"
+#include "models/spectrum.h"
 #include "models/stations.h"
-
-struct SoundSource;
 
 struct HostHooks {
     // Where the set clock's offset from the host's local time is kept across
@@ -21,8 +20,8 @@ struct HostHooks {
     // memory only.
     const StationKeeper* stations = nullptr;
     // The sound the spectrum analyser listens to; null: the Controller's own
-    // pseudo-random levels. (Reserved: nothing reads it yet.)
-    const SoundSource* sound = nullptr;
+    // pseudo-random levels.
+    const SpectrumSource* sound = nullptr;
 };
 
 // Installs every hook at once, replacing whatever was installed; tables must

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures the CPU time the idle emulator costs in a real X server (Xvfb): the
 # program's own and the X server's, while it stands 30 seconds in the stand-by
-# clock and in the spectrum view. The same is measured for the emulator on the
+# clock and in the spectrum view, and in the spectrum view hearing the desktop
+# (--audio desktop) on a PulseAudio of its own that plays nothing. The same is
+# measured for the emulator on the
 # reference panel (the display port built the straightforward way, with a
 # free 1 ms tick). Each is measured several times, a fresh program each time,
 # and the medians are reported.
@@ -24,11 +26,12 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # Nanoseconds the process's threads have run, as the scheduler counts them.
 cpu_of() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
 
-measure() {  # program, name, settings file contents, wake? -> "program% xserver%"
-    local program=$1 name=$2 settings=$3 wake=$4
+measure() {  # program, name, settings file contents, wake?, [arguments] -> "program% xserver%"
+    local program=$1 name=$2 settings=$3 wake=$4 arguments=${5:-}
     mkdir -p "$work/$name/Tovrak"
     printf '%s\n' "$settings" > "$work/$name/Tovrak/Panorin.conf"
-    XDG_CONFIG_HOME=$work/$name QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
+    # shellcheck disable=SC2086
+    XDG_CONFIG_HOME=$work/$name QT_QPA_PLATFORM=xcb "$program" $arguments >/dev/null 2>&1 &
     local app=$!
     local window
     window=$(timeout 30 xdotool search --sync --name "Sonorel display emulator" | head -n 1) || true
@@ -52,7 +55,7 @@ measure() {  # program, name, settings file contents, wake? -> "program% xserver
 
 median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-report() {  # label, program, name, settings, wake?
+report() {  # label, program, name, settings, wake?, [arguments]
     local label=$1
     shift
     local results=()
@@ -70,6 +73,15 @@ spectrum=$'[General]\n0002=1'
 echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 report "stand-by" build-release/panorin standby "" no
 report "spectrum" build-release/panorin spectrum "$spectrum" yes
+# A sound server with a null sink as the default output, playing nothing.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_RUNTIME_DIR"
+unset PULSE_SERVER
+pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes --log-target=file:"$work/pulse.log" \
+  -L module-native-protocol-unix -L "module-null-sink sink_name=speakers rate=48000 channels=2" -L module-always-sink
+trap 'kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+report "spectrum, desktop" build-release/panorin spectrum-desktop "$spectrum" yes "--audio desktop"
 report "reference stand-by" build-release/bench/panorin_reference ref-standby "" no
 report "reference spectrum" build-release/bench/panorin_reference ref-spectrum "$spectrum" yes
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -15,6 +15,7 @@
 #include "panel/panorin.h"
 #include "remote/remote.h"
 #include "remote/remotewindow.h"
+#include "sound/soundcontrol.h"
 #include "store/clockstore.h"
 #include "store/settingsstore.h"
 #include "store/stationfile.h"
@@ -50,6 +51,8 @@ Amp::Amp(std::unique_ptr<SettingsStore> store, QWidget* parent) : QMainWindow(pa
     connect(&form.panorin->clock(), &PanelClock::frameDrawn, this, &Amp::saveChangedSettings);
     attachRemote();
     devMenu = new DevMenu(this);
+    soundControl = new SoundControl(this);
+    setFixedSize(sizeHint());
 }
 
 // The remote control: its receiver, its window and a button beside the panel's
@@ -90,6 +93,7 @@ HostHooks Amp::hostHooks() const
     hooks.clockKeeper = windowClockKeeper();
     hooks.remote = RemoteControl::windowReceiver();
     hooks.stations = stations ? StationFile::windowKeeper() : nullptr;
+    hooks.sound = soundControl->spectrumSource();
     return hooks;
 }
 

@@ -17,6 +17,7 @@ class QKeyEvent;
 class QLabel;
 class RemoteControl;
 class RemoteWindow;
+class SoundControl;
 class StationFile;
 
 class Amp : public QMainWindow {
@@ -45,7 +46,7 @@ public:
     StationFile* stationFile() const { return stations; }
     // Every hook the window gives the Controller, to attach with attachHost:
     // the clock kept in its settings store, its remote control, and its
-    // station file when it keeps one.
+    // station file when it keeps one, and its sound.
     HostHooks hostHooks() const;
     Ui_Amp& ui() { return form; }
     // The virtual remote control, its window and the action that shows it (F2).
@@ -54,6 +55,8 @@ public:
     QAction* remoteControlAction() const { return remoteAction; }
     // The menus, the device-state dock, the redrawn areas and the traffic field.
     DevMenu* developer() const { return devMenu; }
+    // The sound the spectrum listens to: the Sound menu and its status field.
+    SoundControl* sound() const { return soundControl; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -81,6 +84,7 @@ private:
     RemoteWindow* remotePad = nullptr;
     QAction* remoteAction = nullptr;
     DevMenu* devMenu = nullptr;
+    SoundControl* soundControl = nullptr;
     StationFile* stations = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include "panel/panelclock.h"
 #include "panel/panorin.h"
 #include "scenario/scenariocommand.h"
+#include "sound/soundcontrol.h"
 #include "store/profile.h"
 #include "store/settingsstore.h"
 
@@ -42,8 +43,10 @@ int main(int argc, char* argv[])
     // would need a display.
     CommandLine options;
     QString error, warning;
-    if (!options.parse(CommandLine::arguments(argc, argv), error) ||
-        (options.run == CommandLine::Run::Window && !checkProfileFiles(options, error, warning))) {
+    const bool parsed = options.parse(CommandLine::arguments(argc, argv), error);
+    const bool windowed = parsed && options.run == CommandLine::Run::Window;
+    if (!parsed || (windowed && !checkSoundOption(options.audio, error)) ||
+        (windowed && !checkProfileFiles(options, error, warning))) {
         print(stderr, QStringLiteral("panorin: %1\n").arg(error));
         return 2;
     }
@@ -74,6 +77,7 @@ int main(int argc, char* argv[])
     window.developer()->setBusMhz(options.busMhz);
     if (!options.stationMemory.isEmpty())
         window.keepStationsIn(options.stationMemory);
+    window.sound()->begin(options.audio);
     attachHost(window.hostHooks());
     window.show();
     window.ui().panorin->clock().startController();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstring>
 #include <vector>
 
 #include "app/identity.h"
@@ -68,6 +69,10 @@ const std::vector<Option>& options()
         {"bus-mhz", nullptr, "MHZ", Applies::Window, Usage::Optional, busNeeds(),
          QStringLiteral("the panel bus clock the traffic figure in the status bar compares with (default %1)")
              .arg(panelbus::DefaultMhz)},
+        {"audio", nullptr, "SOURCE", Applies::Window, Usage::Optional,
+         QStringLiteral("test, desktop, input or a sound file"),
+         QStringLiteral("what the spectrum hears: test, desktop, input or a sound file (default: the Sound menu's "
+                        "choice)")},
         {"scenario", nullptr, "FILE...", Applies::Scenario, Usage::Starts, QStringLiteral("a file name"),
          QStringLiteral("play scenario files without a window, then exit")},
         {"output", nullptr, "DIR", Applies::Scenario, Usage::Optional, QStringLiteral("a folder"),
@@ -223,7 +228,11 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
         run = Run::Scenarios;
         for (const Option& o : options())
             if (o.applies == Applies::Window && parser.isSet(QLatin1String(o.name))) {
-                error = QStringLiteral("--%1 goes without --scenario").arg(QLatin1String(o.name));
+                error =
+                    QStringLiteral("--%1 goes without --scenario%2")
+                        .arg(QLatin1String(o.name), std::strcmp(o.name, "audio") == 0
+                                                        ? QStringLiteral(" (a scenario names its sound with `audio:`)")
+                                                        : QString());
                 return false;
             }
         if (parser.isSet(QStringLiteral("panel")) &&
@@ -284,6 +293,13 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
         }
         if (factory) {
             error = QStringLiteral("--factory goes without --settings: it keeps the settings in memory only");
+            return false;
+        }
+    }
+    if (parser.isSet(QStringLiteral("audio"))) {
+        audio = parser.value(QStringLiteral("audio"));
+        if (audio.isEmpty()) {
+            error = QStringLiteral("--audio needs %1").arg(findOption(QStringLiteral("audio"))->needs);
             return false;
         }
     }
@@ -576,7 +592,8 @@ QString CommandLine::manPage(const QString& docDir)
     entry(QStringLiteral("\\fB1\\fR"),
           QStringLiteral("With --scenario: an expectation failed, and every file could be played."));
     entry(QStringLiteral("\\fB2\\fR"),
-          QStringLiteral("A bad option or value, or a settings or station memory file that cannot be used; with "
+          QStringLiteral("A bad option or value, a settings or station memory file that cannot be used, or a "
+                         "sound file --audio names that cannot be played; with "
                          "--scenario, a file that cannot be played, an output folder that cannot be made or a "
                          "report that cannot be written."));
 

@@ -1,6 +1,6 @@
 // The program's command line. Without options the program opens its window;
-// --panel, --zoom, --settings, --factory and --station-memory set the window
-// up; --scenario plays scenario files without a window and exits; --help and
+// --panel, --zoom, --settings, --factory, --station-memory, --bus-mhz and
+// --audio set the window up; --scenario plays scenario files without a window and exits; --help and
 // --version print and exit. It is read before the application exists, so that
 // help, the version and errors need no display.
 #pragma once
@@ -23,6 +23,7 @@ struct CommandLine {
     QString settingsFile;                     // empty: the desktop settings store
     bool factory = false;                     // the factory settings in memory; nothing stored
     QString stationMemory;                    // empty: the station list in memory only
+    QString audio;                            // test, desktop, input or a file; empty: the kept choice
 
     // The scenario command's.
     QStringList scenarios;  // --scenario FILE and the files after it

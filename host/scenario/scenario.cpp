@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 
+#include "audio/timedfile.h"
 #include "remote/remote.h"
 
 namespace {
@@ -30,7 +31,7 @@ constexpr const char* ButtonNames[6] = {"Stby", "In", "Back", "<<", ">>", "..."}
 constexpr const char* ViewNames[] = {"Standby", "Time", "Spectrum", "Input", "AudioParam",
                                      "Tuner",   "Menu", "NameEdit", "Timer"};
 constexpr int ViewCount = sizeof(ViewNames) / sizeof(ViewNames[0]);
-constexpr const char* TopKeys = "name, time, seed, panel, panels, bus-mhz, settings and steps";
+constexpr const char* TopKeys = "name, time, seed, panel, panels, bus-mhz, audio, settings and steps";
 constexpr const char* PanelMark = "{panel}";
 
 struct Pos {
@@ -127,6 +128,7 @@ private:
     bool readSeed(const Entry& e);
     bool readSettings(const Entry& e);
     bool readBusMhz(const Entry& e);
+    bool readAudio(const Entry& e);
     bool readSteps(const Entry& e);
     bool readStep(const YAML::Node& item, Pos listAt);
 
@@ -296,6 +298,8 @@ bool Reader::read(const std::string& text)
             ok = readSettings(e);
         } else if (e.name == "bus-mhz") {
             ok = readBusMhz(e);
+        } else if (e.name == "audio") {
+            ok = readAudio(e);
         } else if (e.name == "steps") {
             ok = readSteps(e);
             haveSteps = true;
@@ -433,6 +437,22 @@ bool Reader::readBusMhz(const Entry& e)
     return decimal(e.value, e.at, "bus-mhz needs a clock in MHz above 0 and up to 1000, such as 40 or 62.5", "",
                    Scenario::MaxBusMhz, out.busMhz) &&
            (out.busMhz > 0 || fail(pos(e.value, e.at), "bus-mhz needs a clock in MHz above 0, found 0"));
+}
+
+// A sound file the player can open, so that a file that loads plays.
+bool Reader::readAudio(const Entry& e)
+{
+    const std::string need = "audio needs a sound file such as sound/chord.flac";
+    std::string p;
+    if (!scalar(e.value, e.at, need, p))
+        return false;
+    if (p.empty())
+        return fail(pos(e.value, e.at), need);
+    out.audio = QDir::cleanPath(QFileInfo(file).dir().filePath(QString::fromStdString(p)));
+    std::string why;
+    if (!sound::TimedFile::open(QFile::encodeName(out.audio).toStdString(), &why))
+        return fail(pos(e.value, e.at), "audio: cannot play " + out.audio.toStdString() + ": " + why);
+    return true;
 }
 
 bool Reader::readSettings(const Entry& e)

@@ -66,6 +66,7 @@ struct Scenario {
     QSize panel = defaultPanelSize().size();              // the one played, with a geometry set
     std::vector<QSize> panels;                            // every one the file plays on; panel is among them
     double busMhz = 40;                                   // the panel bus expect-traffic measures against
+    QString audio;  // the sound file the spectrum hears, resolved against the file's folder; empty: none
     std::vector<std::pair<uint16_t, uint16_t>> settings;  // ParamId, value; in file order
     std::vector<ScenarioStep> steps;
 

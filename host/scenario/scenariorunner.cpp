@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include "app/amp.h"
+#include "audio/timedfile.h"
 #include "core/params.h"
 #include "devview/traffic.h"
 #include "hooks.h"
@@ -75,11 +77,16 @@ private:
     bool broken(const ScenarioStep& s, const QString& what);
     QImage panel() { return window.ui().panorin->panelImage(); }
 
+    // The scenario's sound, heard in virtual time.
+    static bool readSound(void* context, uint8_t levels[2][SpectrumBands]);
+
     const Scenario& scenario;
     QString output;
     bool updating;
     Amp window;
     PanelDriver driver;
+    std::unique_ptr<sound::TimedFile> heard;
+    SpectrumSource soundSource{&Player::readSound, this};
     ScenarioOutcome outcome;
 
     // The panel traffic of the step that lets time pass as it plays, and of
@@ -103,7 +110,19 @@ ScenarioOutcome Player::play()
     prepareHidden(window);
     for (const auto& setting : scenario.settings)
         paramWrite(setting.first, setting.second);
-    attachHost(window.hostHooks());
+    HostHooks hooks = window.hostHooks();
+    if (!scenario.audio.isEmpty()) {
+        std::string why;
+        heard = sound::TimedFile::open(QFile::encodeName(scenario.audio).toStdString(), &why);
+        if (!heard) {
+            outcome.status = ScenarioOutcome::Broken;
+            outcome.messages << QStringLiteral("%1: audio: cannot play %2: %3")
+                                    .arg(scenario.file, scenario.audio, QString::fromStdString(why));
+            return outcome;
+        }
+        hooks.sound = &soundSource;
+    }
+    attachHost(hooks);
     driver.start();
     QObject::connect(&window.ui().panorin->clock(), &PanelClock::frameDrawn, [this] {
         const uint64_t sent = portTraffic.pixels;
@@ -126,6 +145,13 @@ ScenarioOutcome Player::play()
     }
     outcome.virtualMs = driver.elapsedMs();
     return outcome;
+}
+
+bool Player::readSound(void* context, uint8_t levels[2][SpectrumBands])
+{
+    auto* self = static_cast<Player*>(context);
+    self->heard->levelsAt(self->driver.elapsedMs(), *reinterpret_cast<sound::Levels*>(levels));
+    return true;
 }
 
 bool Player::failed(int n, const ScenarioStep& s, const QString& expected, const QString& found)

@@ -3,67 +3,27 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "audio/engine.h"
 #include "soundfiles.h"
+#include "support/soundserver.h"
 
 namespace {
 
-bool eventually(const std::function<bool()>& condition, int ms = 10000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
-
-int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+using soundtest::eventually;
+using soundtest::run;
 
 class SoundServer : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        runtime = soundtest::folder() + "/runtime";
-        run("mkdir -p '" + runtime + "'");
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        unsetenv("PULSE_SERVER");
-        ASSERT_TRUE(startServer());
-    }
+    void SetUp() override { ASSERT_TRUE(server.start()); }
 
-    void TearDown() override { stopServer(); }
+    bool startServer() { return server.start(); }
+    void stopServer() { server.stop(); }
 
-    bool startServer()
-    {
-        const int rc =
-            run("pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes"
-                " --log-target=file:'" +
-                soundtest::folder() +
-                "/pulse.log' -L module-native-protocol-unix"
-                " -L 'module-null-sink sink_name=speakers rate=48000 channels=2'"
-                " -L module-always-sink");
-        return rc == 0 && eventually([] { return run("pactl info") == 0; });
-    }
-
-    void stopServer()
-    {
-        std::ifstream pidFile(runtime + "/pulse/pid");
-        int pid = 0;
-        if (pidFile >> pid && pid > 0) {
-            kill(pid, SIGTERM);
-            eventually([pid] { return kill(pid, 0) != 0; });
-        }
-    }
-
-    std::string runtime;
+    soundtest::SoundServer server{soundtest::folder()};
 };
 
 TEST_F(SoundServer, DesktopHearsWhatTheDefaultOutputPlays)

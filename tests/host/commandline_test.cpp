@@ -74,9 +74,10 @@ TEST(CommandLine, HelpListsEveryOptionAndTheButtons)
         EXPECT_EQ(r.out, CommandLine::helpText()) << flag;
     }
     const QStringList lines = CommandLine::helpText().split('\n');
-    const char* const options[] = {"--panel WxH",           "--zoom N",      "--settings FILE",    "--factory",
-                                   "--station-memory FILE", "--bus-mhz MHZ", "--scenario FILE...", "--output DIR",
-                                   "--junit FILE",          "--update",      "-h, --help",         "-v, --version"};
+    const char* const options[] = {"--panel WxH",           "--zoom N",      "--settings FILE", "--factory",
+                                   "--station-memory FILE", "--bus-mhz MHZ", "--audio SOURCE",  "--scenario FILE...",
+                                   "--output DIR",          "--junit FILE",  "--update",        "-h, --help",
+                                   "-v, --version"};
     int optionLines = 0;
     for (const QString& line : lines)
         optionLines += line.startsWith(QLatin1String("  -"));
@@ -233,12 +234,20 @@ TEST(CommandLine, BadLinesSayWhatTheOptionAcceptsAndExitWithTwo)
          "--settings and --station-memory need two files"},
         {{"--speed"},
          "Unknown option 'speed'; the options are --panel, --zoom, --settings, --factory, --station-memory, --bus-mhz, "
-         "--scenario, --output, --junit, --update, --help and --version"},
+         "--audio, --scenario, --output, --junit, --update, --help and --version"},
         {{"-zoom", "2", "--fast"}, "Unknown option 'fast'; the options are --panel"},
         {{"stations.bin"}, "unexpected argument 'stations.bin'; scenario files follow --scenario"},
         {{"--scenario", "a.yaml", "--panel", "100x100"}, "--panel needs a size: 160x128,"},
         {{"--scenario", "a.yaml", "--factory"}, "--factory goes without --scenario"},
         {{"--junit", "report.xml"}, "--junit goes with --scenario"},
+        {{"--audio"}, "--audio needs test, desktop, input or a sound file"},
+        {{"--audio", ""}, "--audio needs test, desktop, input or a sound file"},
+        {{"--audio", dir.filePath("song.flac")},
+         "--audio: cannot play " + dir.filePath("song.flac") + ": no such file or directory"},
+        {{"--audio", dir.path()}, "--audio: cannot play " + dir.path() + ": "},
+        {{"--settings", dir.filePath("a.ini"), "--audio", garbage}, "--audio: cannot play " + garbage + ": "},
+        {{"--scenario", "a.yaml", "--audio", "desktop"},
+         "--audio goes without --scenario (a scenario names its sound with `audio:`)"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.arguments, withoutDisplay(config));
@@ -266,6 +275,8 @@ TEST(CommandLine, GoodLinesStartTheWindow)
         {"--panel=400X240", "--zoom=4"},
         {"--zoom", "3", "--station-memory", dir.filePath("stations.bin")},
         {"-platform", "offscreen", "--panel", "220x176"},  // Qt's own options are the application's
+        {"--audio", PANORIN_SOURCE_DIR "/tests/scenarios/sound/chord.flac"},
+        {"--audio", "desktop"},  // with or without a sound server
     };
     int n = 0;
     for (const QStringList& line : lines) {

@@ -62,13 +62,17 @@ TEST(DevMenu, MenusHoldTheirItemsWithTheirShortcuts)
         {"View", "actionRedrawnAreas", QKeySequence(Qt::Key_F4)},
         {"Run", "actionPause", QKeySequence(Qt::Key_F5)},
         {"Run", "actionStep", QKeySequence(Qt::Key_F6)},
+        {"Sound", "actionSoundTest", QKeySequence()},
+        {"Sound", "actionSoundDesktop", QKeySequence()},
+        {"Sound", "actionSoundInput", QKeySequence()},
+        {"Sound", "actionSoundFile", QKeySequence()},
         {"Help", "actionKeys", QKeySequence()},
         {"Help", "actionAbout", QKeySequence()},
     };
     QStringList menus;
     for (QAction* m : p.window().menuBar()->actions())
         menus << m->text().remove(QLatin1Char('&'));
-    EXPECT_EQ(menus, QStringList({"File", "View", "Run", "Help"}));
+    EXPECT_EQ(menus, QStringList({"File", "View", "Run", "Sound", "Help"}));
     for (const Item& item : items) {
         QAction* a = p.window().findChild<QAction*>(QLatin1String(item.action));
         ASSERT_TRUE(a) << item.action;

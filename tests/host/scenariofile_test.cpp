@@ -133,8 +133,23 @@ TEST(ScenarioFile, DefaultsAndPicturesToBeWritten)
     EXPECT_EQ(s.seed, 1u);
     EXPECT_EQ(s.busMhz, 40);
     EXPECT_TRUE(s.settings.empty());
+    EXPECT_TRUE(s.audio.isEmpty());
     ASSERT_EQ(s.steps.size(), 1u);
     EXPECT_TRUE(s.steps[0].expected.isNull());
+}
+
+// The sound file is found next to the scenario file, not in the current folder.
+TEST(ScenarioFile, AudioIsReadRelativeToTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sounds"));
+    ASSERT_TRUE(QFile::copy(PANORIN_SOURCE_DIR "/tests/scenarios/sound/chord.flac", dir.filePath("sounds/chord.flac")));
+    const QString file = dir.filePath("plays/chord.yaml");
+    writeFile(file, "audio: ../sounds/chord.flac\nsteps: []\n");
+    Scenario s;
+    QString error;
+    ASSERT_TRUE(loadScenario(file, false, s, error)) << error.toStdString();
+    EXPECT_EQ(s.audio, QDir::cleanPath(dir.filePath("sounds/chord.flac")));
 }
 
 // One file for several panels: each load plays one of them, with {panel} in
@@ -195,7 +210,8 @@ struct Malformed {
 };
 
 // Every case is one file; {PNG} stands for a picture of the wrong size, {BAD}
-// for a file that is no picture at all.
+// for a file that is no picture (nor sound) at all, {SILENT} for a WAV file
+// without a single frame.
 const std::vector<Malformed>& malformed()
 {
     static const std::vector<Malformed> cases = {
@@ -214,7 +230,7 @@ const std::vector<Malformed>& malformed()
         {"list", "- press: Stby\n", "1:1", "a scenario is a map"},
         {"text", "hello\n", "1:1", "a scenario is a map"},
         {"unknown-key", "steps: []\nstep: []\n", "2:1",
-         "unknown key `step`; the keys are name, time, seed, panel, panels, bus-mhz, settings and steps"},
+         "unknown key `step`; the keys are name, time, seed, panel, panels, bus-mhz, audio, settings and steps"},
         {"twice", "steps: []\nsteps: []\n", "2:1", "`steps` appears twice (first at line 1)"},
         {"no-steps", "name: x\n", "1:1", "no `steps`"},
         {"steps-text", "steps: press\n", "1:8", "steps needs a list"},
@@ -322,6 +338,13 @@ const std::vector<Malformed>& malformed()
         {"bus-zero", "bus-mhz: 0\nsteps: []\n", "1:10", "bus-mhz needs a clock in MHz above 0"},
         {"bus-high", "bus-mhz: 1000.5\nsteps: []\n", "1:10", "up to 1000, such as 40 or 62.5, found `1000.5`"},
         {"bus-unit", "bus-mhz: 40MHz\nsteps: []\n", "1:10", "found `40MHz`"},
+        // the sound the spectrum hears, next to the file
+        {"audio-missing", "audio: nowhere.flac\nsteps: []\n", "1:8", "nowhere.flac: no such file or directory"},
+        {"audio-no-sound", "audio: {BAD}\nsteps: []\n", "1:8", "audio: cannot play"},
+        {"audio-empty-file", "audio: {SILENT}\nsteps: []\n", "1:8", "empty.wav: no sound in it"},
+        {"audio-folder", "audio: .\nsteps: []\n", "1:8", "audio: cannot play"},
+        {"audio-empty", "audio: \"\"\nsteps: []\n", "1:8", "audio needs a sound file"},
+        {"audio-list", "audio: [a.wav]\nsteps: []\n", "1:8", "audio needs a sound file"},
         // the panel, which the pictures and pixels are checked against wherever it stands
         {"panel-unknown", "panel: 640x480\nsteps: []\n", "1:8",
          "panel needs a panel size: 160x128, 176x132, 220x176, 320x240, 400x240 or 480x320, found `640x480`"},
@@ -357,10 +380,14 @@ TEST(ScenarioFile, MalformedFilesAreRefusedWithTheirPosition)
     QTemporaryDir dir;
     QImage(20, 10, QImage::Format_RGB32).save(dir.filePath("small.png"));
     writeFile(dir.filePath("bad.png"), "\x89PNG\r\n\x1a\n but no more");
+    // RIFF, 16-bit mono PCM at 8 kHz, a data chunk of 0 bytes.
+    writeFile(dir.filePath("empty.wav"), QByteArray("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0"
+                                                    "\x80\x3e\0\0\x02\0\x10\0data\0\0\0\0",
+                                                    44));
     QStringList files;
     for (const Malformed& m : malformed()) {
         QByteArray text = QByteArray::fromStdString(m.text);
-        text.replace("{PNG}", "small.png").replace("{BAD}", "bad.png");
+        text.replace("{PNG}", "small.png").replace("{BAD}", "bad.png").replace("{SILENT}", "empty.wav");
         files << dir.filePath(QString::fromLatin1(m.id) + ".yaml");
         writeFile(files.back(), text);
     }
