@@ -3,7 +3,7 @@
 # (AddressSanitizer + UndefinedBehaviorSanitizer), in virtual time: the heap in
 # use per simulated hour, and a verdict per panel (growth, sanitizer reports).
 #
-#   scripts/soak.sh HOURS [--seed N] [--panels "160x128 480x320"] [--jobs 1|2]
+#   scripts/soak.sh HOURS [--seed N] [--panels "160x128 480x320"] [--jobs 1|2] [--zoom 1..4]
 #
 # Logs go to $PANORIN_SOAK_DIR (default ~/.cache/panorin-soak), one folder a run.
 # Exit code: 0 when every panel passed, 1 otherwise, 2 for a bad command line.
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 usage() {
-  echo "usage: scripts/soak.sh HOURS [--seed N] [--panels \"WxH ...\"] [--jobs 1|2]" >&2
+  echo "usage: scripts/soak.sh HOURS [--seed N] [--panels \"WxH ...\"] [--jobs 1|2] [--zoom 1..4]" >&2
   exit 2
 }
 
@@ -23,11 +23,13 @@ shift
 seed=""
 panels=""
 jobs=2
+zoom=2
 while [ $# -gt 0 ]; do
   case $1 in
     --seed) [ $# -ge 2 ] && [[ $2 =~ ^[0-9]+$ ]] || usage; seed=$2; shift 2 ;;
     --panels) [ $# -ge 2 ] || usage; panels=$2; shift 2 ;;
     --jobs) [ $# -ge 2 ] && [[ $2 =~ ^[12]$ ]] || usage; jobs=$2; shift 2 ;;
+    --zoom) [ $# -ge 2 ] && [[ $2 =~ ^[1-4]$ ]] || usage; zoom=$2; shift 2 ;;
     *) usage ;;
   esac
 done
@@ -55,17 +57,18 @@ export TZ=UTC QT_QPA_PLATFORM=offscreen
 
 out=${PANORIN_SOAK_DIR:-$HOME/.cache/panorin-soak}/$(date -u +%Y%m%d-%H%M%S)
 mkdir -p "$out"
-echo "soak: $hours simulated hours on $panels, seed $seed, two at a time at most ($jobs); logs in $out"
+echo "soak: $hours simulated hours on ${panels% }, seed $seed, zoom $zoom, $jobs at a time; logs in $out"
 
 soak_one() {
   local panel=$1 start end status=0
   start=$(date +%s)
-  "$program" --panel "$panel" --hours "$hours" --seed "$seed" >"$out/$panel.log" 2>&1 || status=$?
+  "$program" --panel "$panel" --hours "$hours" --seed "$seed" --zoom "$zoom" >"$out/$panel.log" 2>&1 || status=$?
   end=$(date +%s)
   echo "$status $((end - start))" >"$out/$panel.result"
   echo "soak: $panel done in $((end - start)) s, exit code $status"
 }
 
+began=$(date +%s)
 running=0
 for panel in $panels; do
   if [ "$running" -ge "$jobs" ]; then
@@ -76,12 +79,13 @@ for panel in $panels; do
   running=$((running + 1))
 done
 wait
+wall=$(( $(date +%s) - began ))
 
 # The summary: one row a panel from its log.
 summary=$out/summary.txt
 failed=0
 {
-  echo "Soak of $hours simulated hours a panel, seed $seed ($(date -u '+%Y-%m-%d %H:%M UTC'))"
+  echo "Soak of $hours simulated hours a panel, seed $seed, zoom $zoom ($(date -u '+%Y-%m-%d %H:%M UTC'))"
   printf '%-8s %9s %8s %14s %14s %12s %12s %10s %s\n' panel sim-hours real-s "in-use h1 B" "in-use last B" \
     "memo +B" "rest +B" sanitizer verdict
   for panel in $panels; do
@@ -101,6 +105,7 @@ failed=0
     printf '%-8s %9s %8s %14s %14s %12s %12s %10s %s\n' "$panel" "$simulated" "$seconds" "${first:--}" \
       "${last:--}" "${memo:--}" "${rest:--}" "$reports" "$verdict"
   done
-  echo "Replay a panel: $program --panel WxH --hours $hours --seed $seed"
+  echo "Wall time: $wall s"
+  echo "Replay a panel: $program --panel WxH --hours $hours --seed $seed --zoom $zoom"
 } | tee "$summary"
 exit $failed

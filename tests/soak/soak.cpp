@@ -6,7 +6,7 @@
 // last and checks that every view was shown.
 //
 //   panorin_soak --panel WxH [--hours H | --minutes M] [--period MINUTES]
-//                [--seed N] [--max-growth-kb K]
+//                [--seed N] [--zoom 1..4] [--max-growth-kb K]
 //
 // Exit code: 0 passed, 1 failed (growth, a view never shown, a draw past the
 // panel), 2 bad options. A sanitizer report ends the run with its own code.
@@ -127,6 +127,7 @@ struct Options {
     unsigned seed = 0;
     bool seeded = false;
     size_t maxGrowth = 64 * 1024;
+    int zoom = Framebuffer::DefaultZoom;
 };
 
 class Soak {
@@ -134,7 +135,7 @@ public:
     Soak(const Options& o)
         : options(o), rng(o.seed), window(SettingsStore::memory()), driver(window, startTime(o.seed), o.seed)
     {
-        window.setPanel(o.panel->size(), 1);
+        window.setPanel(o.panel->size(), o.zoom);
         // Sized as showing it would; never shown, so nothing repaints it.
         Panorin* panel = window.ui().panorin;
         QResizeEvent resize(panel->size(), QSize());
@@ -585,12 +586,13 @@ int Soak::run()
 {
     realTime.start();
     nextReport = options.periodMs;
-    std::printf("soak %s seed %u, %.2f simulated hours, a line every %" PRId64 " simulated minutes\n",
-                qPrintable(options.panel->name()), options.seed, options.totalMs / 3600000.0,
+    std::printf("soak %s seed %u, zoom %d, %.2f simulated hours, a line every %" PRId64 " simulated minutes\n",
+                qPrintable(options.panel->name()), options.seed, options.zoom, options.totalMs / 3600000.0,
                 options.periodMs / 60000);
-    std::printf("soak %s replay: panorin_soak --panel %s --minutes %" PRId64 " --period %" PRId64 " --seed %u\n",
+    std::printf("soak %s replay: panorin_soak --panel %s --minutes %" PRId64 " --period %" PRId64
+                " --seed %u --zoom %d\n",
                 qPrintable(options.panel->name()), qPrintable(options.panel->name()), options.totalMs / 60000,
-                options.periodMs / 60000, options.seed);
+                options.periodMs / 60000, options.seed, options.zoom);
     std::fflush(stdout);
     wait(200);
     for (int i = 0; i < 3; ++i)  // each spectrum style, whatever the length of the run
@@ -620,6 +622,9 @@ bool parse(const QStringList& args, Options& o, QString& error)
         } else if (a == QLatin1String("--seed")) {
             o.seed = value.toUInt(&ok);
             o.seeded = true;
+        } else if (a == QLatin1String("--zoom")) {
+            o.zoom = value.toInt(&ok);
+            ok = ok && o.zoom >= Framebuffer::MinZoom && o.zoom <= Framebuffer::MaxZoom;
         } else if (a == QLatin1String("--max-growth-kb")) {
             o.maxGrowth = static_cast<size_t>(value.toUInt(&ok)) * 1024;
         } else {
@@ -643,12 +648,23 @@ bool parse(const QStringList& args, Options& o, QString& error)
     return true;
 }
 
+QtMessageHandler qtHandler = nullptr;
+
+// A run without a window has no use for a session's runtime folder.
+void withoutRuntimeNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    qtHandler(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtHandler = qInstallMessageHandler(withoutRuntimeNotice);
     QApplication app(argc, argv);
     Options options;
     QString error;
