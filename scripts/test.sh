@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build with
-# Qt 5, the AddressSanitizer + UndefinedBehaviorSanitizer build, and the build
-# with Qt 6.
+# Qt 5, the AddressSanitizer + UndefinedBehaviorSanitizer build, the build
+# with Qt 6, and the fuzz targets once over their seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -22,3 +22,6 @@ unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 cmake -S . -B build-qt6 -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPANORIN_QT=6 >/dev/null
 cmake --build build-qt6 -j "$jobs"
 (cd build-qt6 && ctest --output-on-failure -j "$jobs")
+
+# The fuzz targets (clang, their own build folder build-fuzz), once over their seeds.
+scripts/fuzz.sh all 0
