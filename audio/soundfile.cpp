@@ -10,6 +10,10 @@ namespace sound {
 
 namespace {
 constexpr size_t ChunkFrames = 4096;
+// The rates a file may have: a header can claim any, and the analyser's windows and the
+// file source's blocks grow with the rate.
+constexpr int MinRate = 1000;
+constexpr int MaxRate = 768000;
 
 std::string lowerFirst(std::string s)
 {
@@ -44,7 +48,7 @@ std::unique_ptr<SoundFile> SoundFile::open(const std::string& path, std::string*
     f->sampleRate = info.samplerate;
     f->length = info.frames;
     f->channels = info.channels;
-    if (info.channels < 1 || info.samplerate < 1000) {
+    if (info.channels < 1 || info.samplerate < MinRate || info.samplerate > MaxRate) {
         if (error)
             *error = "unusable format (" + std::to_string(info.channels) + " channels at " +
                      std::to_string(info.samplerate) + " Hz)";

@@ -1,5 +1,5 @@
 // A sound file read as float stereo frames in a loop: WAV, FLAC, Ogg Vorbis, Opus, MP3 and
-// whatever else libsndfile reads, at the file's own rate. Mono plays on both channels; more
+// whatever else libsndfile reads, at the file's own rate (1 kHz to 768 kHz). Mono plays on both channels; more
 // than two channels are mixed to two.
 #pragma once
 #include <cstddef>

@@ -192,6 +192,26 @@ TEST(TimedFile, LoopsAndGivesTheSameLevelsForTheSameMoments)
     EXPECT_LT(la[0][low], 50);
 }
 
+// A 16-bit mono PCM WAV file of a few frames whose header claims the given rate.
+std::string wavAt(uint32_t rate)
+{
+    std::string bytes;
+    auto le = [&bytes](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const uint32_t frames = 64;
+    bytes += "RIFF";
+    le(36 + 2 * frames, 4);
+    bytes += "WAVEfmt ";
+    le(16, 4), le(1, 2), le(1, 2), le(rate, 4), le(2 * rate, 4), le(2, 2), le(16, 2);
+    bytes += "data";
+    le(2 * frames, 4);
+    for (uint32_t i = 0; i < frames; ++i)
+        le(i * 512, 2);
+    return bytes;
+}
+
 TEST(SoundFile, BadFilesAreRefusedWithTheReason)
 {
     const struct {
@@ -203,6 +223,10 @@ TEST(SoundFile, BadFilesAreRefusedWithTheReason)
         {"empty", soundtest::writeFile("empty.wav", ""), ""},
         {"not sound", soundtest::writeFile("text.wav", "just some words, not a sound file at all\n"), ""},
         {"no frames", soundtest::sox("noframes.wav", "-r 48000 -c 2 -b 16", "trim 0 0"), "no sound in it"},
+        // A header's rate sizes the analyser's windows and the file source's blocks.
+        {"rate of 2 GHz", soundtest::writeFile("fast.wav", wavAt(2000000000)),
+         "unusable format (1 channels at 2000000000 Hz)"},
+        {"rate of 999 Hz", soundtest::writeFile("slow.wav", wavAt(999)), "unusable format"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -210,6 +234,8 @@ TEST(SoundFile, BadFilesAreRefusedWithTheReason)
         EXPECT_FALSE(error.empty()) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     }
+    std::string error;
+    EXPECT_TRUE(sound::SoundFile::open(soundtest::writeFile("fastest.wav", wavAt(768000)), &error)) << error;
 }
 
 }  // namespace
