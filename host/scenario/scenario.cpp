@@ -25,15 +25,14 @@
 #include <sstream>
 #include <string>
 
+#include "app/panelbuttons.h"
 #include "audio/timedfile.h"
+#include "devview/panelbus.h"
+#include "panel/views.h"
 #include "remote/remote.h"
 
 namespace {
 
-constexpr const char* ButtonNames[6] = {"Stby", "In", "Back", "<<", ">>", "..."};
-constexpr const char* ViewNames[] = {"Standby", "Time", "Spectrum", "Input", "AudioParam",
-                                     "Tuner",   "Menu", "NameEdit", "Timer"};
-constexpr int ViewCount = sizeof(ViewNames) / sizeof(ViewNames[0]);
 constexpr const char* TopKeys = "name, time, seed, panel, panels, bus-mhz, audio, settings and steps";
 constexpr const char* PanelMark = "{panel}";
 
@@ -480,7 +479,10 @@ bool Reader::readSeed(const Entry& e)
 
 bool Reader::readBusMhz(const Entry& e)
 {
-    return decimal(e.value, e.at, "bus-mhz needs a clock in MHz above 0 and up to 1000, such as 40 or 62.5", "",
+    static const std::string need = "bus-mhz needs a clock in MHz above 0 and up to " +
+                                    std::to_string(panelbus::MaxMhz) + ", such as " +
+                                    std::to_string(static_cast<int>(panelbus::DefaultMhz)) + " or 62.5";
+    return decimal(e.value, e.at, need, "",
                    Scenario::MaxBusMhz, out.busMhz) &&
            (out.busMhz > 0 || fail(pos(e.value, e.at), "bus-mhz needs a clock in MHz above 0, found 0"));
 }
@@ -689,8 +691,8 @@ bool Reader::button(const YAML::Node& value, Pos at, int& b)
     std::string s;
     if (!scalar(value, at, need, s))
         return false;
-    for (int i = 0; i < 6; ++i)
-        if (s == ButtonNames[i] || s == std::to_string(i + 1)) {
+    for (int i = 0; i < PanelButtonCount; ++i)
+        if (s == PanelButtons[i].label || s == std::to_string(i + 1)) {
             b = i;
             return true;
         }
@@ -853,13 +855,13 @@ bool Reader::readExpectSetting(const Entry& e, ScenarioStep& s)
 bool Reader::readExpectView(const Entry& e, ScenarioStep& s)
 {
     std::string names;
-    for (const char* n : ViewNames)
-        names += (names.empty() ? "" : ", ") + std::string(n);
+    for (const ViewName& n : ViewNames)
+        names += (names.empty() ? "" : ", ") + std::string(n.key);
     std::string v;
     if (!scalar(e.value, e.at, "expect-view needs a view: " + names, v))
         return false;
-    for (int i = 0; i < ViewCount; ++i)
-        if (v == ViewNames[i]) {
+    for (int i = 0; i < ViewModeCount; ++i)
+        if (v == ViewNames[i].key) {
             s.view = i;
             return true;
         }
@@ -960,6 +962,6 @@ bool stepTakesTime(StepKind kind)
            kind == StepKind::Remote;
 }
 
-const char* viewName(int view) { return view >= 0 && view < ViewCount ? ViewNames[view] : "unknown"; }
+const char* viewName(int view) { return view >= 0 && view < ViewModeCount ? ViewNames[view].key : "unknown"; }
 
 QString paramKey(uint16_t id) { return QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')); }

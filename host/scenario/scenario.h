@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "devview/panelbus.h"
 #include "panel/panelsize.h"
 
 enum class StepKind {
@@ -54,7 +55,7 @@ struct Scenario {
     static constexpr int64_t RemotePressMs = 100;  // `remote: NAME` holds the key this long
     static constexpr int MaxTurns = 10000;
     static constexpr int64_t MaxFileBytes = 4 << 20;
-    static constexpr double MaxBusMhz = 1000;
+    static constexpr double MaxBusMhz = panelbus::MaxMhz;
     static constexpr double MaxSharePercent = 10000;
     static constexpr int64_t MaxFramePixels = 1000000000;
 
@@ -65,7 +66,7 @@ struct Scenario {
     uint32_t seed = 1;
     QSize panel = defaultPanelSize().size();              // the one played, with a geometry set
     std::vector<QSize> panels;                            // every one the file plays on; panel is among them
-    double busMhz = 40;                                   // the panel bus expect-traffic measures against
+    double busMhz = panelbus::DefaultMhz;                 // the panel bus expect-traffic measures against
     QString audio;  // the sound file the spectrum hears, resolved against the file's folder; empty: none
     std::vector<std::pair<uint16_t, uint16_t>> settings;  // ParamId, value; in file order
     std::vector<ScenarioStep> steps;

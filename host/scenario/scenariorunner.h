@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "devview/panelbus.h"
+
 struct Scenario;
 
 // The panel traffic an expect-traffic step found: what the Controller sent the
@@ -21,7 +23,7 @@ struct TrafficFigure {
     uint64_t pixels = 0;        // pixels sent during it
     uint64_t busiestFrame = 0;  // the most pixels one of its frames sent
     int frames = 0;
-    double busMhz = 40;
+    double busMhz = panelbus::DefaultMhz;
     // Pixels a second, and their share of the bus in % at 16 bits a pixel.
     double pixelsPerSecond() const { return ms > 0 ? pixels * 1000.0 / ms : 0; }
     double share() const { return 100.0 * pixelsPerSecond() * 16 / (busMhz * 1e6); }
