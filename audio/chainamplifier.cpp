@@ -24,6 +24,20 @@ Amplifier::Amplifier(int outputChannels, bool play)
 
 Amplifier::~Amplifier() { output.reset(); }
 
+void Amplifier::fadeInput(int frames)
+{
+    const float target = hearing.load(std::memory_order_relaxed) ? 1.0f : 0.0f;
+    if (inputLevel == target && target == 1.0f) {
+        return;
+    }
+    constexpr float Step = 1.0f / RampFrames;
+    for (int i = 0; i < frames; ++i) {
+        inputLevel = target > inputLevel ? std::min(target, inputLevel + Step) : std::max(target, inputLevel - Step);
+        input[2 * i] *= inputLevel;
+        input[2 * i + 1] *= inputLevel;
+    }
+}
+
 void Amplifier::render(float* out, int frames)
 {
     Settings s;
@@ -33,6 +47,7 @@ void Amplifier::render(float* out, int frames)
     while (frames > 0) {
         const int n = std::min(frames, Chunk);
         queue.pop(input, static_cast<size_t>(n));
+        fadeInput(n);
         processor.process(input, out, n);
         out += static_cast<size_t>(n) * processor.outputChannels();
         frames -= n;

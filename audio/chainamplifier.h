@@ -3,6 +3,7 @@
 // and out of the server's default output.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -21,6 +22,12 @@ public:
 
     // New settings, from any one thread; the sound glides to them.
     void set(const Settings& settings) { mailbox.publish(settings); }
+    // Whether the chain hears the virtual device (the selected input is the
+    // one bound to it) or silence; the input fades over RampFrames. From any thread.
+    void listen(bool on) { hearing.store(on, std::memory_order_relaxed); }
+    bool listening() const { return hearing.load(std::memory_order_relaxed); }
+    int outputChannels() const { return processor.outputChannels(); }
+    bool playing() const { return output != nullptr; }
 
     bool devicePresent() const { return sink.present(); }
     LinkState outputState() const { return output ? output->state() : LinkState::Waiting; }
@@ -28,6 +35,7 @@ public:
 
 private:
     void render(float* out, int frames) override;
+    void fadeInput(int frames);
 
     static constexpr int Chunk = 1024;
     FrameQueue queue;
@@ -36,6 +44,8 @@ private:
     SettingsMailbox mailbox;
     Processor processor;
     float input[2 * Chunk] = {};
+    std::atomic<bool> hearing{true};
+    float inputLevel = 1;                  // the fade between the device and silence
     std::unique_ptr<ServerOutput> output;  // last: its thread calls render()
 };
 

@@ -15,6 +15,7 @@
 #include "panel/panorin.h"
 #include "remote/remote.h"
 #include "remote/remotewindow.h"
+#include "sound/amplifiercontrol.h"
 #include "sound/soundcontrol.h"
 #include "store/clockstore.h"
 #include "store/settingsstore.h"
@@ -81,6 +82,14 @@ void Amp::attachRemote()
     });
 }
 
+void Amp::startAmplifier(int outputChannels, bool play)
+{
+    if (amplifierControl)
+        return;
+    amplifierControl = new AmplifierControl(this, outputChannels, play);
+    connect(&form.panorin->clock(), &PanelClock::frameDrawn, amplifierControl, &AmplifierControl::publish);
+}
+
 void Amp::keepStationsIn(const QString& path)
 {
     stations = new StationFile(path, this);
@@ -110,6 +119,7 @@ void Amp::setPanel(QSize size, int zoom)
 
 Amp::~Amp()
 {
+    delete amplifierControl;  // the sound stops before the window goes
     if (mainWindow == this) {
         mainWindow = nullptr;
         displayWidget = nullptr;

@@ -18,6 +18,7 @@ class QLabel;
 class RemoteControl;
 class RemoteWindow;
 class SoundControl;
+class AmplifierControl;
 class StationFile;
 
 class Amp : public QMainWindow {
@@ -57,6 +58,12 @@ public:
     DevMenu* developer() const { return devMenu; }
     // The sound the spectrum listens to: the Sound menu and its status field.
     SoundControl* sound() const { return soundControl; }
+    // Starts the emulated amplifier (see AmplifierControl): outputChannels 2
+    // or 6; play false makes the virtual device but plays nothing. Its
+    // settings follow the Controller after every frame. Once.
+    void startAmplifier(int outputChannels, bool play);
+    // Null until startAmplifier.
+    AmplifierControl* amplifier() const { return amplifierControl; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -85,6 +92,7 @@ private:
     QAction* remoteAction = nullptr;
     DevMenu* devMenu = nullptr;
     SoundControl* soundControl = nullptr;
+    AmplifierControl* amplifierControl = nullptr;
     StationFile* stations = nullptr;
 };
 

@@ -78,6 +78,7 @@ int main(int argc, char* argv[])
     if (!options.stationMemory.isEmpty())
         window.keepStationsIn(options.stationMemory);
     window.sound()->begin(options.audio);
+    window.startAmplifier(options.outputChannels, options.audioOut);
     attachHost(window.hostHooks());
     window.show();
     window.ui().panorin->clock().startController();

@@ -73,6 +73,12 @@ const std::vector<Option>& options()
          QStringLiteral("test, desktop, input or a sound file"),
          QStringLiteral("what the spectrum hears: test, desktop, input or a sound file (default: the Sound menu's "
                         "choice)")},
+        {"audio-out", nullptr, "DEVICE", Applies::Window, Usage::Optional, QStringLiteral("default or none"),
+         QStringLiteral("where the amplifier plays what players send to \"Sonorel amplifier\": default (the sound "
+                        "server's default output; the default) or none (silent, the device is still there)")},
+        {"output-channels", nullptr, "N", Applies::Window, Usage::Optional, QStringLiteral("2 or 6"),
+         QStringLiteral("the amplifier's output: 2 (stereo; the default) or 6 (5.1: front/rear fade, centre and "
+                        "a subwoofer below 120 Hz)")},
         {"scenario", nullptr, "FILE...", Applies::Scenario, Usage::Starts, QStringLiteral("a file name"),
          QStringLiteral("play scenario files without a window, then exit")},
         {"output", nullptr, "DIR", Applies::Scenario, Usage::Optional, QStringLiteral("a folder"),
@@ -302,6 +308,24 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
             error = QStringLiteral("--audio needs %1").arg(findOption(QStringLiteral("audio"))->needs);
             return false;
         }
+    }
+    if (parser.isSet(QStringLiteral("audio-out"))) {
+        const QString text = parser.value(QStringLiteral("audio-out"));
+        if (text != QLatin1String("default") && text != QLatin1String("none")) {
+            error = QStringLiteral("--audio-out needs %1, found '%2'")
+                        .arg(findOption(QStringLiteral("audio-out"))->needs, text);
+            return false;
+        }
+        audioOut = text == QLatin1String("default");
+    }
+    if (parser.isSet(QStringLiteral("output-channels"))) {
+        const QString text = parser.value(QStringLiteral("output-channels"));
+        if (text != QLatin1String("2") && text != QLatin1String("6")) {
+            error = QStringLiteral("--output-channels needs %1, found '%2'")
+                        .arg(findOption(QStringLiteral("output-channels"))->needs, text);
+            return false;
+        }
+        outputChannels = text.toInt();
     }
     if (parser.isSet(QStringLiteral("station-memory"))) {
         stationMemory = parser.value(QStringLiteral("station-memory"));

@@ -1,7 +1,8 @@
 // The program's command line. Without options the program opens its window;
-// --panel, --zoom, --settings, --factory, --station-memory, --bus-mhz and
-// --audio set the window up; --scenario plays scenario files without a window and exits; --help and
-// --version print and exit. It is read before the application exists, so that
+// --panel, --zoom, --settings, --factory, --station-memory, --bus-mhz,
+// --audio, --audio-out and --output-channels set the window up; --scenario
+// plays scenario files without a window and exits; --help and --version print
+// and exit. It is read before the application exists, so that
 // help, the version and errors need no display.
 #pragma once
 
@@ -24,6 +25,8 @@ struct CommandLine {
     bool factory = false;                     // the factory settings in memory; nothing stored
     QString stationMemory;                    // empty: the station list in memory only
     QString audio;                            // test, desktop, input or a file; empty: the kept choice
+    bool audioOut = true;                     // --audio-out: default (true) or none (false)
+    int outputChannels = 2;                   // --output-channels: 2 or 6
 
     // The scenario command's.
     QStringList scenarios;  // --scenario FILE and the files after it

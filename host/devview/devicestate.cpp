@@ -14,6 +14,7 @@
 #include "panel/panorin.h"
 #include "panel/views.h"
 #include "screens/manager.h"
+#include "sound/amplifiercontrol.h"
 
 namespace {
 
@@ -140,6 +141,13 @@ DeviceSnapshot DeviceSnapshot::take()
     const int32_t sleep = countdownGet(CountdownId::Sleep);
     s.sleepSeconds = sleep < 0 ? -1 : sleep / 1000;
     s.outputs = hardwareOutputs();
+    if (const AmplifierControl* amp = AmplifierControl::active()) {
+        const AmplifierControl::Status a = amp->status();
+        s.amplifier = static_cast<uint8_t>(1 + static_cast<int>(a.state));
+        s.ampChannels = static_cast<uint8_t>(a.channels);
+        s.ampHearing = a.hearing;
+        s.ampUnderruns = a.underruns;
+    }
     return s;
 }
 
@@ -203,6 +211,11 @@ DeviceStateView::DeviceStateView(Panorin* panel, QWidget* parent) : QWidget(pare
     muteOutput = addLamp(tr("Mute output"), QStringLiteral("muteOutput"));
     powerReady = addLamp(tr("Power ready"), QStringLiteral("powerReady"));
     pcKey = addRow(tr("PC media key"), QStringLiteral("pcKey"));
+    addHeading(tr("Amplifier"));
+    ampOutput = addRow(tr("Output"), QStringLiteral("amplifierOutput"));
+    ampInput = addRow(tr("Hears"), QStringLiteral("amplifierInput"));
+    ampNote = addRow(QString(), QStringLiteral("amplifierNote"));
+    ampNote->setWordWrap(true);
     grid->setRowStretch(rows, 1);
     grid->setColumnStretch(1, 1);
     // Wide enough for the usual values; longer ones (station names) are cut
@@ -308,4 +321,22 @@ void DeviceStateView::write(const DeviceSnapshot& s)
     muteOutput->setToolTip(tr("Level given to the mute output: %1").arg(s.outputs.mute));
     powerReady->setLit(s.outputs.powerReady);
     pcKey->setText(pcKeyText(s.outputs));
+    if (s.amplifier == 0) {
+        ampOutput->setText(tr("not started"));
+        ampInput->setText(QStringLiteral("\u2014"));
+        ampNote->clear();
+    } else {
+        AmplifierControl::Status a;
+        a.state = static_cast<AmplifierControl::State>(s.amplifier - 1);
+        a.channels = s.ampChannels;
+        a.underruns = s.ampUnderruns;
+        a.device = false;
+        a.hearing = s.ampHearing;
+        ampOutput->setText(AmplifierControl::stateText(a));
+        ampInput->setText(s.ampHearing ? tr("\u201cSonorel amplifier\u201d (the Computer input)")
+                                       : tr("silence (not the Computer input)"));
+        ampNote->setText(s.ampChannels == 6
+                             ? QString()
+                             : tr("Stereo output: front/rear, centre and subwoofer have no audible effect"));
+    }
 }

@@ -39,6 +39,11 @@ struct DeviceSnapshot {
     uint8_t editField;
     int32_t sleepSeconds;  // -1: the sleep timer is off
     HardwareOutputs outputs;
+    // The window's amplifier: 0 none, else 1 + AmplifierControl::State.
+    uint8_t amplifier;
+    uint8_t ampChannels;
+    uint8_t ampHearing;
+    uint64_t ampUnderruns;
 
     // Zeroed first, so that padding compares equal too.
     static DeviceSnapshot take();
@@ -115,4 +120,7 @@ private:
     Lamp* muteOutput;
     Lamp* powerReady;
     QLabel* pcKey;
+    QLabel* ampOutput;
+    QLabel* ampInput;
+    QLabel* ampNote;
 };

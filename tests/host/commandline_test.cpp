@@ -74,10 +74,10 @@ TEST(CommandLine, HelpListsEveryOptionAndTheButtons)
         EXPECT_EQ(r.out, CommandLine::helpText()) << flag;
     }
     const QStringList lines = CommandLine::helpText().split('\n');
-    const char* const options[] = {"--panel WxH",           "--zoom N",      "--settings FILE", "--factory",
-                                   "--station-memory FILE", "--bus-mhz MHZ", "--audio SOURCE",  "--scenario FILE...",
-                                   "--output DIR",          "--junit FILE",  "--update",        "-h, --help",
-                                   "-v, --version"};
+    const char* const options[] = {
+        "--panel WxH",   "--zoom N",       "--settings FILE",    "--factory",           "--station-memory FILE",
+        "--bus-mhz MHZ", "--audio SOURCE", "--audio-out DEVICE", "--output-channels N", "--scenario FILE...",
+        "--output DIR",  "--junit FILE",   "--update",           "-h, --help",          "-v, --version"};
     int optionLines = 0;
     for (const QString& line : lines)
         optionLines += line.startsWith(QLatin1String("  -"));
@@ -234,7 +234,7 @@ TEST(CommandLine, BadLinesSayWhatTheOptionAcceptsAndExitWithTwo)
          "--settings and --station-memory need two files"},
         {{"--speed"},
          "Unknown option 'speed'; the options are --panel, --zoom, --settings, --factory, --station-memory, --bus-mhz, "
-         "--audio, --scenario, --output, --junit, --update, --help and --version"},
+         "--audio, --audio-out, --output-channels, --scenario, --output, --junit, --update, --help and --version"},
         {{"-zoom", "2", "--fast"}, "Unknown option 'fast'; the options are --panel"},
         {{"stations.bin"}, "unexpected argument 'stations.bin'; scenario files follow --scenario"},
         {{"--scenario", "a.yaml", "--panel", "100x100"}, "--panel needs a size: 160x128,"},
@@ -248,6 +248,13 @@ TEST(CommandLine, BadLinesSayWhatTheOptionAcceptsAndExitWithTwo)
         {{"--settings", dir.filePath("a.ini"), "--audio", garbage}, "--audio: cannot play " + garbage + ": "},
         {{"--scenario", "a.yaml", "--audio", "desktop"},
          "--audio goes without --scenario (a scenario names its sound with `audio:`)"},
+        {{"--audio-out", "speakers"}, "--audio-out needs default or none, found 'speakers'"},
+        {{"--audio-out", ""}, "--audio-out needs default or none, found ''"},
+        {{"--audio-out"}, "--audio-out needs default or none"},
+        {{"--output-channels", "4"}, "--output-channels needs 2 or 6, found '4'"},
+        {{"--output-channels=6.0"}, "--output-channels needs 2 or 6, found '6.0'"},
+        {{"--output-channels"}, "--output-channels needs 2 or 6"},
+        {{"--scenario", "a.yaml", "--output-channels", "6"}, "--output-channels goes without --scenario"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.arguments, withoutDisplay(config));
@@ -277,6 +284,8 @@ TEST(CommandLine, GoodLinesStartTheWindow)
         {"-platform", "offscreen", "--panel", "220x176"},  // Qt's own options are the application's
         {"--audio", PANORIN_SOURCE_DIR "/tests/scenarios/sound/chord.flac"},
         {"--audio", "desktop"},  // with or without a sound server
+        {"--audio-out", "none", "--output-channels", "6"},
+        {"--audio-out=default", "--output-channels=2"},
     };
     int n = 0;
     for (const QStringList& line : lines) {

@@ -32,6 +32,7 @@ TEST(DeviceState, FollowsAJourney)
     EXPECT_FALSE(lit("standbyOutput"));
     EXPECT_FALSE(lit("powerReady"));
     EXPECT_EQ(is("pcKey"), "none");
+    EXPECT_EQ(is("amplifierOutput"), "not started");  // the window of a test starts none
 
     p.wake();
     EXPECT_EQ(is("view"), "Tuner");

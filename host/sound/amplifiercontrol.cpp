@@ -1,0 +1,105 @@
+#include "sound/amplifiercontrol.h"
+
+#include <QStatusBar>
+#include <QTimer>
+
+#include "app/amp.h"
+#include "audio/chainmodel.h"
+#include "core/hwhooks.h"
+#include "models/audio.h"
+
+AmplifierControl* AmplifierControl::current = nullptr;
+
+int amplifierSinkInput(const AudioData& data)
+{
+    const int count = data.inputCount < AudioInputSlots ? data.inputCount : AudioInputSlots;
+    for (int i = 0; i < count; ++i)
+        if (data.inputKind[i] == InputKind::Computer)
+            return i;
+    return -1;
+}
+
+AmplifierControl::AmplifierControl(Amp* amp, int outputChannels, bool play)
+    : QObject(amp), window(amp), amp(std::make_unique<chain::Amplifier>(outputChannels, play))
+{
+    setObjectName(QStringLiteral("amplifierControl"));
+    current = this;
+    publish();
+    poll = new QTimer(this);
+    poll->setInterval(StatusPeriodMs);
+    connect(poll, &QTimer::timeout, this, &AmplifierControl::refreshStatus);
+    poll->start();
+}
+
+AmplifierControl::~AmplifierControl()
+{
+    if (current == this)
+        current = nullptr;
+    // The output's thread stops and the virtual device goes before the window does.
+    amp.reset();
+}
+
+void AmplifierControl::publish()
+{
+    const AudioData& data = audioState().data;
+    // The stand-by output is low while the device sleeps (and before its first wake).
+    amp->set(chain::settingsFromModel(data, hardwareOutputs().standby == 0));
+    const int sink = amplifierSinkInput(data);
+    amp->listen(sink >= 0 && data.currentInput == sink);
+}
+
+AmplifierControl::Status AmplifierControl::status() const
+{
+    Status s;
+    const bool live = amp->devicePresent() || (amp->playing() && amp->outputState() == chain::LinkState::Live);
+    s.state = !live ? State::NoServer : amp->playing() ? State::Playing : State::Silent;
+    s.channels = amp->outputChannels();
+    s.underruns = amp->underruns();
+    s.device = amp->devicePresent();
+    s.hearing = amp->listening();
+    return s;
+}
+
+QString AmplifierControl::stateText(const Status& s)
+{
+    switch (s.state) {
+    case State::NoServer:
+        return tr("no sound server; silent");
+    case State::Silent:
+        return tr("silent (--audio-out none)");
+    case State::Playing:
+        break;
+    }
+    return tr("playing on the default output, %1, %2 underruns")
+        .arg(s.channels == 6 ? tr("5.1") : tr("stereo"))
+        .arg(s.underruns);
+}
+
+void AmplifierControl::refreshStatus()
+{
+    const State now = status().state;
+    if (statusShown && now == shownState)
+        return;
+    // The server gets a second to answer before the start says there is none.
+    if (!statusShown && now == State::NoServer && ++pollsWaited < 1000 / StatusPeriodMs)
+        return;
+    statusShown = true;
+    shownState = now;
+    switch (now) {
+    case State::NoServer:
+        say(tr("Amplifier: no sound server; the panel works, silent"));
+        break;
+    case State::Silent:
+        say(tr("Amplifier: \u201cSonorel amplifier\u201d is ready; nothing is played (--audio-out none)"));
+        break;
+    case State::Playing:
+        say(tr("Amplifier: sound on; play to \u201cSonorel amplifier\u201d"));
+        break;
+    }
+}
+
+void AmplifierControl::say(const QString& text)
+{
+    said = text;
+    window->statusBar()->showMessage(text, 10000);
+}

@@ -1,0 +1,76 @@
+// The emulated amplifier in the window: what players send to the virtual
+// output device "Sonorel amplifier" goes through the processor chain, set
+// from the Controller's audio model every frame, and out of the sound
+// server's default output. The window only publishes settings and reads
+// counters; it never waits on a sound thread.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+#include "audio/chainamplifier.h"
+
+class Amp;
+class QTimer;
+struct AudioData;
+
+// The input that plays the virtual device: the first of the processor's
+// inputs whose kind is Computer; -1 when it has none. The others play silence.
+int amplifierSinkInput(const AudioData& data);
+
+class AmplifierControl : public QObject {
+    Q_OBJECT
+
+public:
+    // How often the status looks at the output's state.
+    static constexpr int StatusPeriodMs = 250;
+
+    enum class State : uint8_t {
+        NoServer,  // no sound server (yet): the panel works, silent
+        Silent,    // --audio-out none: the device exists, nothing is played
+        Playing,   // the output stream is on the default device
+    };
+    struct Status {
+        State state;
+        int channels;
+        uint64_t underruns;
+        bool device;   // the virtual device is on the server
+        bool hearing;  // the selected input plays the device
+    };
+
+    // outputChannels: 2 or 6; play false: no output stream (--audio-out none).
+    AmplifierControl(Amp* window, int outputChannels, bool play);
+    ~AmplifierControl() override;
+
+    // The Controller's audio model and stand-by state into the chain; the
+    // window calls it after every frame.
+    void publish();
+    // Reads the output's state and says in the status bar when it changes
+    // (a timer does it every StatusPeriodMs).
+    void refreshStatus();
+    Status status() const;
+    // The status in words, for the device-state view.
+    static QString stateText(const Status& status);
+    // The last message the amplifier gave the status bar.
+    QString lastMessage() const { return said; }
+
+    chain::Amplifier& amplifier() { return *amp; }
+
+    // The window's amplifier while there is one, for the device-state view.
+    static const AmplifierControl* active() { return current; }
+
+private:
+    void say(const QString& text);
+
+    Amp* window;
+    std::unique_ptr<chain::Amplifier> amp;
+    QTimer* poll;
+    bool statusShown = false;
+    int pollsWaited = 0;
+    State shownState = State::NoServer;
+    QString said;
+    static AmplifierControl* current;
+};

@@ -1,0 +1,210 @@
+// The window's amplifier against a real PulseAudio that each test starts
+// itself, with a null sink "speakers" as the default output: a tone played
+// into "Sonorel amplifier" comes out of the speakers at the level the panel
+// sets, and not at all on mute, in stand-by or from another input; with no
+// server the panel works and the status bar says the amplifier is silent.
+#include <gtest/gtest.h>
+#include <pulse/simple.h>
+
+#include <QCoreApplication>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <vector>
+
+#include "app/amp.h"
+#include "audio/chain.h"
+#include "chain/measure.h"
+#include "core/params.h"
+#include "core/remote.h"
+#include "devview/devicestate.h"
+#include "devview/devmenu.h"
+#include "models/audio.h"
+#include "panel.h"
+#include "sound/amplifiercontrol.h"
+#include "support/soundserver.h"
+
+namespace {
+
+using panel::Panel;
+using soundtest::eventually;
+
+constexpr double Hz = 1000;
+const double Silent = -std::numeric_limits<double>::infinity();
+
+class AmplifierSound : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        setenv("XDG_RUNTIME_DIR", server.runtimeFolder().c_str(), 1);
+        unsetenv("PULSE_SERVER");
+    }
+
+    void TearDown() override
+    {
+        int player = 0;
+        if (std::ifstream(dir.filePath("paplay.pid").toStdString()) >> player && player > 0)
+            kill(player, SIGTERM);
+    }
+
+    bool waitFor(const std::function<bool()>& condition, int ms = 10000)
+    {
+        return eventually(
+            [&] {
+                QCoreApplication::processEvents();
+                return condition();
+            },
+            ms);
+    }
+
+    AmplifierControl& amplifier() { return *panel.window().amplifier(); }
+    QString dock(const char* item) { return panel.window().developer()->deviceState()->value(item); }
+
+    // A 1 kHz sine at -12 dBFS played into the virtual device for a while.
+    void playTone()
+    {
+        const std::string tone = dir.filePath("tone.wav").toStdString();
+        ASSERT_EQ(soundtest::run("sox -D -n -r 48000 -c 2 -b 16 '" + tone + "' synth 30 sine 1000 gain -12"), 0);
+        const std::string pid = dir.filePath("paplay.pid").toStdString();
+        ASSERT_EQ(std::system(("paplay -d sonorel_amplifier '" + tone + "' & echo $! > '" + pid + "'").c_str()), 0);
+    }
+
+    // Seconds of the speakers' monitor, interleaved stereo.
+    static std::vector<float> capture(double seconds)
+    {
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, chain::SampleRate, 2};
+        int error = 0;
+        pa_simple* in = pa_simple_new(nullptr, "amplifier test", PA_STREAM_RECORD, "speakers.monitor", "capture", &spec,
+                                      nullptr, nullptr, &error);
+        std::vector<float> samples(2 * static_cast<size_t>(seconds * chain::SampleRate));
+        if (in == nullptr || pa_simple_read(in, samples.data(), samples.size() * sizeof(float), &error) < 0)
+            ADD_FAILURE() << "cannot capture speakers.monitor: " << error;
+        if (in != nullptr)
+            pa_simple_free(in);
+        return samples;
+    }
+
+    // The tone's level in dBFS in the left channel: the median of the 10 ms
+    // windows that hold sound, so that windows a busy machine left silent do
+    // not count; -inf when none does.
+    static double level(const std::vector<float>& x)
+    {
+        const int window = chain::SampleRate / 100;
+        std::vector<double> levels;
+        for (int at = 0; at + window <= static_cast<int>(x.size() / 2); at += window) {
+            double p = 0;
+            for (int i = at; i < at + window; ++i)
+                p = std::max(p, std::fabs(static_cast<double>(x[2 * static_cast<size_t>(i)])));
+            if (p > 1e-4)
+                levels.push_back(measure::amplitudeAt(x, 2, 0, Hz, at, at + window));
+        }
+        if (levels.empty())
+            return Silent;
+        std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+        return measure::db(levels[levels.size() / 2]);
+    }
+
+    // Heard after the glide: a silent capture is taken again, since a
+    // starved output on a busy machine is silent too.
+    static double heard()
+    {
+        double db = Silent;
+        for (int attempt = 0; attempt < 5 && std::isinf(db); ++attempt)
+            db = level(capture(0.4));
+        return db;
+    }
+    // Expected silent: one capture, no sound in its part after what was on
+    // its way (the output's buffer, the monitor's) when the change came.
+    static double heardOnce()
+    {
+        std::vector<float> x = capture(0.5);
+        x.erase(x.begin(), x.begin() + 2 * chain::SampleRate / 5);
+        return level(x);
+    }
+
+    QTemporaryDir dir;
+    soundtest::SoundServer server{dir.path().toStdString()};
+    // Input 1 is the Computer input of the factory settings.
+    Panel panel{{{ParamId::AudioInput, 1}}};
+};
+
+TEST_F(AmplifierSound, TheSpeakersFollowVolumeMuteInputAndStandby)
+{
+    ASSERT_TRUE(server.start());
+    panel.window().startAmplifier(2, true);
+    ASSERT_TRUE(waitFor([&] {
+        return amplifier().amplifier().devicePresent() &&
+               amplifier().status().state == AmplifierControl::State::Playing;
+    }));
+    EXPECT_TRUE(waitFor([&] { return amplifier().lastMessage().startsWith("Amplifier: sound on"); }))
+        << amplifier().lastMessage().toStdString();
+    playTone();
+
+    // Stand-by at start: nothing comes out.
+    panel.frames(1);
+    EXPECT_EQ(heardOnce(), Silent);
+
+    panel.wake();
+    ASSERT_EQ(audioState().data.currentInput, 1);
+    const double full = heard();
+    EXPECT_NEAR(full, -12.0, 1.0);
+
+    for (int i = 0; i < 10; ++i)
+        panel.dial(-1);
+    ASSERT_EQ(audioState().data.params[AudioParamIndex::Volume].value, -10);
+    EXPECT_NEAR(heard(), full - 10.0, 1.0);
+
+    panel.remoteKey(RemoteFunction::Mute);
+    ASSERT_TRUE(audioState().data.mute);
+    EXPECT_EQ(heardOnce(), Silent);
+    panel.remoteKey(RemoteFunction::Mute);
+    EXPECT_NEAR(heard(), full - 10.0, 1.0);
+
+    // Another input plays silence; back on the Computer input, the tone again.
+    panel.shortPress(panel::In);
+    panel.shortPress(panel::In);
+    ASSERT_EQ(audioState().data.currentInput, 2);
+    EXPECT_EQ(heardOnce(), Silent);
+    for (int i = 0; i < 3; ++i)
+        panel.shortPress(panel::In);
+    ASSERT_EQ(audioState().data.currentInput, 1);
+    EXPECT_NEAR(heard(), full - 10.0, 1.0);
+
+    // The device-state view shows the output.
+    panel.window().developer()->deviceState()->refresh();
+    EXPECT_TRUE(dock("amplifierOutput").startsWith("playing on the default output, stereo, "))
+        << dock("amplifierOutput").toStdString();
+    EXPECT_TRUE(dock("amplifierInput").contains("Sonorel amplifier"));
+    EXPECT_TRUE(dock("amplifierNote").contains("no audible effect"));
+
+    panel.shortPress(panel::Stby);
+    EXPECT_EQ(heardOnce(), Silent);
+}
+
+TEST_F(AmplifierSound, WithoutAServerThePanelWorksSilentlyUntilOneComes)
+{
+    panel.window().startAmplifier(2, true);
+    ASSERT_TRUE(waitFor([&] { return !amplifier().lastMessage().isEmpty(); }));
+    EXPECT_EQ(amplifier().lastMessage(), "Amplifier: no sound server; the panel works, silent");
+    panel.window().developer()->deviceState()->refresh();
+    EXPECT_EQ(dock("amplifierOutput"), "no sound server; silent");
+
+    panel.wake();
+    panel.dial(-1);
+    EXPECT_EQ(audioState().data.params[AudioParamIndex::Volume].value, -1);
+
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(waitFor([&] { return amplifier().lastMessage().startsWith("Amplifier: sound on"); }))
+        << amplifier().lastMessage().toStdString();
+    EXPECT_TRUE(waitFor([&] { return amplifier().amplifier().devicePresent(); }));
+}
+
+}  // namespace
