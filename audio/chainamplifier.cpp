@@ -2,6 +2,7 @@
 #include "audio/chainamplifier.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace chain {
 
@@ -11,6 +12,12 @@ namespace {
 // More than 40 ms waiting means the two clocks drifted: skip ahead.
 constexpr size_t QueueFrames = SampleRate;
 constexpr size_t MaxDelayFrames = SampleRate * 40 / 1000;
+// What stays waiting all through a second (the capture started first, a
+// hiccup passed) is only delay: more than SlackFrames of it above
+// TargetFrames, and all but TargetFrames is dropped, once.
+constexpr size_t TargetFrames = SampleRate * 20 / 1000;
+constexpr size_t SlackFrames = SampleRate * 5 / 1000;
+constexpr size_t WatchFrames = SampleRate;
 
 }  // namespace
 
@@ -43,6 +50,15 @@ void Amplifier::render(float* out, int frames)
     Settings s;
     if (mailbox.take(s)) {
         processor.set(s);
+    }
+    lowest = std::min(lowest, queue.waiting());
+    watched += static_cast<size_t>(frames);
+    if (watched >= WatchFrames) {
+        if (lowest > TargetFrames + SlackFrames) {
+            queue.skip(lowest - TargetFrames);
+        }
+        lowest = SIZE_MAX;
+        watched = 0;
     }
     while (frames > 0) {
         const int n = std::min(frames, Chunk);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -46,6 +47,8 @@ private:
     float input[2 * Chunk] = {};
     std::atomic<bool> hearing{true};
     float inputLevel = 1;                  // the fade between the device and silence
+    size_t lowest = SIZE_MAX;              // the least waiting in the queue since the last look
+    size_t watched = 0;                    // frames rendered since then
     std::unique_ptr<ServerOutput> output;  // last: its thread calls render()
 };
 

@@ -28,6 +28,13 @@ void FrameQueue::push(const float* interleaved, size_t frames)
     written.store(w + frames, std::memory_order_release);
 }
 
+void FrameQueue::skip(size_t frames)
+{
+    const size_t r = read.load(std::memory_order_relaxed);
+    const size_t w = written.load(std::memory_order_acquire);
+    read.store(r + std::min(frames, w - r), std::memory_order_release);
+}
+
 size_t FrameQueue::pop(float* interleaved, size_t frames)
 {
     size_t r = read.load(std::memory_order_relaxed);

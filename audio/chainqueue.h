@@ -22,6 +22,8 @@ public:
     size_t pop(float* interleaved, size_t frames);
 
     size_t waiting() const;
+    // Reader: drops up to frames of the oldest waiting.
+    void skip(size_t frames);
 
 private:
     const size_t capacity;

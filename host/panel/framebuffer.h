@@ -89,6 +89,8 @@ public:
     int overflowCount() const { return overflows; }
     int outsidePanelCount() const { return outsidePanel; }
     void noteOutsidePanel() { ++outsidePanel; }
+    // The heap the image memo's copies take (bounded; see ImageMemo::keptBytes).
+    size_t memoBytes() const { return memo.keptBytes(); }
 
 private:
     uint32_t colour(uint16_t c);

@@ -129,3 +129,11 @@ void ImageMemo::changed(const PixelRect& r)
         rowStamps[size_t(cy)] = count;
     }
 }
+
+size_t ImageMemo::keptBytes() const
+{
+    size_t bytes = 0;
+    for (const std::vector<uint8_t>& bits : kept)
+        bytes += bits.capacity();
+    return bytes;
+}

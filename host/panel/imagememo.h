@@ -38,6 +38,9 @@ public:
     void drawn(const Image& image);
     // Pixels in r changed; whatever lies outside the framebuffer is ignored.
     void changed(const PixelRect& r);
+    // The heap the kept bits take: it grows as more of the table fills, up to
+    // 2 * Sets of the largest images drawn.
+    size_t keptBytes() const;
 
 private:
     // An image as kept (its bits lie in kept, at the entry's own index): a

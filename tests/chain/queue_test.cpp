@@ -47,6 +47,17 @@ TEST(ChainQueue, AFullQueueDropsTheNewestAndALateReaderSkipsTheOldest)
     EXPECT_EQ(late.pop(two.data(), 2), 2u);
     EXPECT_EQ(two, frames(4, 2));
     EXPECT_EQ(late.waiting(), 2u);
+
+    // The reader drops the oldest on purpose, never past what was written.
+    late.skip(1);
+    EXPECT_EQ(late.pop(two.data(), 1), 1u);
+    EXPECT_EQ(two[0], 7.0f);
+    late.push(frames(8, 2).data(), 2);
+    late.skip(5);
+    EXPECT_EQ(late.waiting(), 0u);
+    late.push(frames(10, 1).data(), 1);
+    EXPECT_EQ(late.pop(two.data(), 1), 1u);
+    EXPECT_EQ(two[0], 10.0f);
 }
 
 }  // namespace
