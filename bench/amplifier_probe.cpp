@@ -29,6 +29,7 @@
 
 #include "app/amp.h"
 #include "core/commands.h"
+#include "core/hwhooks.h"
 #include "hooks.h"
 #include "models/audio.h"
 #include "panel/panelclock.h"
@@ -153,6 +154,15 @@ void onWindow(Amp& window, F f)
     QMetaObject::invokeMethod(&window, f, Qt::QueuedConnection);
 }
 
+// The stand-by output, read on the window's thread.
+bool awake(Amp& window)
+{
+    bool on = false;
+    QMetaObject::invokeMethod(
+        &window, [&] { on = hardwareOutputs().standby != 0; }, Qt::BlockingQueuedConnection);
+    return on;
+}
+
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
@@ -187,10 +197,13 @@ int main(int argc, char** argv)
                 window.amplifier()->amplifier().outputState() != chain::LinkState::Live) &&
                Clock::now() < until)
             sleepMs(10);
-        // Wake: Stby, pressed and released.
-        onWindow(window, [&] { window.setButton(0, true); });
-        sleepMs(150);
-        onWindow(window, [&] { window.setButton(0, false); });
+        // Wake: Stby, pressed and released, until the stand-by output is up.
+        for (int attempt = 0; attempt < 5 && !awake(window); ++attempt) {
+            onWindow(window, [&] { window.setButton(0, true); });
+            sleepMs(150);
+            onWindow(window, [&] { window.setButton(0, false); });
+            sleepMs(1000);
+        }
         sleepMs(3000);
         {
             OnsetWatch in("sonorel_amplifier.monitor"), out("speakers.monitor");
