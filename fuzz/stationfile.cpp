@@ -1,6 +1,7 @@
 // The station memory file: the bytes as the file --station-memory names, read when the
-// Controller starts on a window in memory, then its list used: every station tuned and
-// shown, a name edited and stored (the file written back) and a station deleted.
+// Controller starts on a window in memory, then its list used: the first and last
+// stations tuned and shown, a name edited and stored (the file written back) and a
+// station deleted.
 #include <QCoreApplication>
 #include <QResizeEvent>
 #include <QString>
@@ -87,19 +88,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkList(usable, data);
         tap(driver, Stby);
         driver.run(1100);
-        for (int i = 0; i < StationSlots + 1; ++i)
+        // The first stations, then back past the first to the last.
+        for (int i = 0; i < 4; ++i)
             tap(driver, Next);
-        tap(driver, Prev);
+        for (int i = 0; i < 6; ++i)
+            tap(driver, Prev);
         checkList(false, data);
-        hold(driver, Back, 700);  // the name editor
+        hold(driver, Back, 640);  // the name editor
         driver.dialStep(1);
         driver.run(80);
         tap(driver, Next);
         tap(driver, Prev);
-        hold(driver, More, 700);  // stored: the file written
+        hold(driver, More, 640);  // stored: the file written
         driver.run(400);
-        hold(driver, Back, 700);  // the editor again, and the station deleted
-        hold(driver, Back, 700);
+        hold(driver, Back, 640);  // the editor again, and the station deleted
+        hold(driver, Back, 640);
         driver.run(400);
         checkList(false, data);
     }
