@@ -10,6 +10,10 @@ namespace sound {
 
 namespace {
 constexpr size_t ChunkFrames = 4096;
+// The rates a file may have: a header can claim any, and the analyser's windows and the
+// file source's blocks grow with the rate.
+constexpr int MinRate = 1000;
+constexpr int MaxRate = 768000;
 
 std::string lowerFirst(std::string s)
 {
@@ -44,7 +48,7 @@ std::unique_ptr<SoundFile> SoundFile::open(const std::string& path, std::string*
     f->sampleRate = info.samplerate;
     f->length = info.frames;
     f->channels = info.channels;
-    if (info.channels < 1 || info.samplerate < 1000) {
+    if (info.channels < 1 || info.samplerate < MinRate || info.samplerate > MaxRate) {
         if (error)
             *error = "unusable format (" + std::to_string(info.channels) + " channels at " +
                      std::to_string(info.samplerate) + " Hz)";
@@ -101,7 +105,30 @@ std::unique_ptr<SoundFile> SoundFile::open(const std::string& path, std::string*
         return nullptr;
     }
     f->seek(0);
+    f->keepShortFile();
     return f;
+}
+
+// Whatever the header says the length is: a header may claim more frames than decode.
+void SoundFile::keepShortFile()
+{
+    std::vector<float> frames(2 * (ChunkFrames + 1));
+    size_t n = 0;
+    // One frame more than a chunk tells a file too long to keep.
+    while (n <= ChunkFrames) {
+        const size_t got = readSome(frames.data() + 2 * n, ChunkFrames + 1 - n);
+        if (got == 0)
+            break;
+        n += got;
+    }
+    if (n == 0 || n > ChunkFrames) {
+        seek(0);
+        return;
+    }
+    frames.resize(2 * n);
+    whole = std::move(frames);
+    wholeAt = 0;
+    length = static_cast<int64_t>(n);
 }
 
 SoundFile::~SoundFile()
@@ -132,6 +159,17 @@ size_t SoundFile::readSome(float* stereo, size_t count)
 
 void SoundFile::read(float* stereo, size_t count)
 {
+    if (!whole.empty()) {
+        const size_t frames = whole.size() / 2;
+        while (count > 0) {
+            const size_t n = std::min(count, frames - wholeAt);
+            std::copy(whole.begin() + 2 * wholeAt, whole.begin() + 2 * (wholeAt + n), stereo);
+            wholeAt = (wholeAt + n) % frames;
+            stereo += 2 * n;
+            count -= n;
+        }
+        return;
+    }
     bool rewound = false;
     while (count > 0) {
         const size_t got = readSome(stereo, count);
@@ -154,6 +192,10 @@ void SoundFile::seek(int64_t frame)
 {
     if (length > 0)
         frame %= length;
+    if (!whole.empty()) {
+        wholeAt = static_cast<size_t>(frame < 0 ? frame + length : frame);
+        return;
+    }
     sf_seek(file->sf, frame, SEEK_SET);
 }
 

@@ -1,5 +1,5 @@
 // A sound file read as float stereo frames in a loop: WAV, FLAC, Ogg Vorbis, Opus, MP3 and
-// whatever else libsndfile reads, at the file's own rate. Mono plays on both channels; more
+// whatever else libsndfile reads, at the file's own rate (1 kHz to 768 kHz). Mono plays on both channels; more
 // than two channels are mixed to two.
 #pragma once
 #include <cstddef>
@@ -28,6 +28,7 @@ public:
 private:
     SoundFile() = default;
     size_t readSome(float* stereo, size_t count);
+    void keepShortFile();
 
     struct Handle;
     Handle* file = nullptr;
@@ -36,6 +37,11 @@ private:
     int channels = 0;
     std::vector<float> scratch;          // interleaved file frames
     std::vector<float> toLeft, toRight;  // mix of each file channel into each output channel
+    // A file that decodes to at most a chunk, decoded once (stereo frames) and looped from
+    // memory: read from the file, each time round would cost a seek and a read. Empty: the
+    // file is read as it plays.
+    std::vector<float> whole;
+    size_t wholeAt = 0;  // the next frame of it
 };
 
 }  // namespace sound

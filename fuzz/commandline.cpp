@@ -74,6 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QDir here(QString::fromStdString(fuzz::scratch()));
     for (const QString& entry : here.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         QFileInfo(here.filePath(entry)).isDir() ? QDir(here.filePath(entry)).removeRecursively()
-                                               : QFile::remove(here.filePath(entry));
+                                                : QFile::remove(here.filePath(entry));
     return 0;
 }

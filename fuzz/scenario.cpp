@@ -116,8 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A fresh Controller for each play, as the host tests start theirs.
     detachHost();
     controllerReset();
-    const ScenarioOutcome outcome =
-        playScenario(scenario, QString::fromStdString(fuzz::scratch() + "/out"), false);
+    const ScenarioOutcome outcome = playScenario(scenario, QString::fromStdString(fuzz::scratch() + "/out"), false);
     fuzz::check(outcome.virtualMs <= MaxPlayMs + 240, "the cap on played time did not hold");
     detachHost();
     return 0;

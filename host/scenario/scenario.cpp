@@ -5,6 +5,8 @@
 #include "panel/panelsize.h"
 
 #include <yaml-cpp/depthguard.h>
+#include <yaml-cpp/eventhandler.h>
+#include <yaml-cpp/parser.h>
 #include <yaml-cpp/yaml.h>
 
 #include <QDate>
@@ -20,6 +22,7 @@
 #include <cctype>
 #include <exception>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "app/panelbuttons.h"
@@ -249,11 +252,55 @@ bool Reader::scalar(const YAML::Node& value, Pos at, const std::string& need, st
     return true;
 }
 
+// Whether a second document follows the first, and where its node begins. yaml-cpp's
+// LoadAll never returns on some broken files (a stray `,` makes empty documents without
+// end), so no more than two documents are read.
+class SecondDocument : public YAML::EventHandler {
+public:
+    bool find(const std::string& text)
+    {
+        std::istringstream in(text);
+        YAML::Parser parser(in);
+        return parser.HandleNextDocument(*this) && parser.HandleNextDocument(*this);
+    }
+    Pos at;  // a null node takes {1, 1}, as pos() gives it
+
+private:
+    void OnDocumentStart(const YAML::Mark&) override { ++documents; }
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark&, YAML::anchor_t) override { node(YAML::Mark::null_mark()); }
+    void OnAlias(const YAML::Mark& m, YAML::anchor_t) override { node(m); }
+    void OnScalar(const YAML::Mark& m, const std::string&, YAML::anchor_t, const std::string&) override { node(m); }
+    void OnSequenceStart(const YAML::Mark& m, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override
+    {
+        node(m);
+    }
+    void OnSequenceEnd() override {}
+    void OnMapStart(const YAML::Mark& m, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override
+    {
+        node(m);
+    }
+    void OnMapEnd() override {}
+    void node(const YAML::Mark& m)
+    {
+        if (documents == 2 && !seen) {
+            seen = true;
+            if (!m.is_null())
+                at = {m.line + 1, m.column + 1};
+        }
+    }
+    int documents = 0;
+    bool seen = false;
+};
+
 bool Reader::read(const std::string& text)
 {
-    std::vector<YAML::Node> documents;
+    YAML::Node root;
+    SecondDocument second;
+    bool twoDocuments = false;
     try {
-        documents = YAML::LoadAll(text);
+        root = YAML::Load(text);
+        twoDocuments = second.find(text);
     } catch (const YAML::DeepRecursion& e) {
         return fail({e.mark.line + 1, e.mark.column + 1}, "YAML: nested too deeply");
     } catch (const YAML::Exception& e) {
@@ -267,11 +314,10 @@ bool Reader::read(const std::string& text)
             what += " (quote paths that begin with {panel}, such as \"{panel}/volume.png\")";
         return fail({e.mark.line + 1, e.mark.column + 1}, what);
     }
-    if (documents.empty() || documents[0].IsNull())
+    if (root.IsNull())
         return fail({}, "the file holds no scenario; it needs at least `steps`");
-    if (documents.size() > 1)
-        return fail(pos(documents[1]), "a second YAML document; a scenario file holds one");
-    const YAML::Node& root = documents[0];
+    if (twoDocuments)
+        return fail(second.at, "a second YAML document; a scenario file holds one");
 
     std::vector<Entry> top;
     const std::string form = std::string("a scenario is a map with the keys ") + TopKeys;

@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/analyser.h"
+#include "audio/soundfile.h"
 #include "audio/timedfile.h"
 #include "soundfiles.h"
 
@@ -192,6 +195,29 @@ TEST(TimedFile, LoopsAndGivesTheSameLevelsForTheSameMoments)
     EXPECT_LT(la[0][low], 50);
 }
 
+// A 16-bit mono PCM WAV file of the given samples (by default a ramp of 64) at the given rate.
+std::string wav(uint32_t rate, std::vector<int16_t> samples = {})
+{
+    if (samples.empty())
+        for (int i = 0; i < 64; ++i)
+            samples.push_back(static_cast<int16_t>(512 * i));
+    std::string bytes;
+    auto le = [&bytes](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const auto frames = static_cast<uint32_t>(samples.size());
+    bytes += "RIFF";
+    le(36 + 2 * frames, 4);
+    bytes += "WAVEfmt ";
+    le(16, 4), le(1, 2), le(1, 2), le(rate, 4), le(2 * rate, 4), le(2, 2), le(16, 2);
+    bytes += "data";
+    le(2 * frames, 4);
+    for (int16_t v : samples)
+        le(static_cast<uint16_t>(v), 2);
+    return bytes;
+}
+
 TEST(SoundFile, BadFilesAreRefusedWithTheReason)
 {
     const struct {
@@ -203,6 +229,10 @@ TEST(SoundFile, BadFilesAreRefusedWithTheReason)
         {"empty", soundtest::writeFile("empty.wav", ""), ""},
         {"not sound", soundtest::writeFile("text.wav", "just some words, not a sound file at all\n"), ""},
         {"no frames", soundtest::sox("noframes.wav", "-r 48000 -c 2 -b 16", "trim 0 0"), "no sound in it"},
+        // A header's rate sizes the analyser's windows and the file source's blocks.
+        {"rate of 2 GHz", soundtest::writeFile("fast.wav", wav(2000000000)),
+         "unusable format (1 channels at 2000000000 Hz)"},
+        {"rate of 999 Hz", soundtest::writeFile("slow.wav", wav(999)), "unusable format"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -210,6 +240,30 @@ TEST(SoundFile, BadFilesAreRefusedWithTheReason)
         EXPECT_FALSE(error.empty()) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     }
+    std::string error;
+    EXPECT_TRUE(sound::SoundFile::open(soundtest::writeFile("fastest.wav", wav(768000)), &error)) << error;
+}
+
+// A file of a few frames plays from memory: read from the disk, each time round its loop
+// would cost a seek and a read (the file is emptied on the disk to show it).
+TEST(SoundFile, AShortFileIsDecodedOnceAndLoopedFromMemory)
+{
+    const std::string path = soundtest::writeFile("three.wav", wav(8000, {8192, -16384, 32767}));
+    std::string error;
+    std::unique_ptr<sound::SoundFile> file = sound::SoundFile::open(path, &error);
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file->frames(), 3);
+    soundtest::writeFile("three.wav", "");
+    float stereo[2 * 8];
+    file->read(stereo, 8);
+    const float expected[] = {0.25f, -0.5f, 32767 / 32768.0f};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_FLOAT_EQ(stereo[2 * i], expected[i % 3]) << i;
+        EXPECT_FLOAT_EQ(stereo[2 * i + 1], expected[i % 3]) << i;
+    }
+    file->seek(5);  // 5 modulo 3
+    file->read(stereo, 1);
+    EXPECT_FLOAT_EQ(stereo[0], expected[2]);
 }
 
 }  // namespace

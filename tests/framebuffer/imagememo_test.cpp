@@ -115,6 +115,26 @@ TEST_F(ImageMemoTest, RemembersHundredsOfImages)
     EXPECT_GE(shown, 390u);
 }
 
+// Its copies are all the heap it takes: a long session (the soak leaves the
+// memo out of its growth check for this) fills the table and no more, and
+// drawing the same images again takes nothing new.
+TEST_F(ImageMemoTest, ItsCopiesTakeABoundedHeap)
+{
+    EXPECT_EQ(memo.keptBytes(), 0u);
+    auto drawEverywhere = [this] {
+        for (const uint32_t colour : {0xffffffffu, 0xff00ff00u, 0xff0000ffu})
+            for (int y = 0; y + Cell <= 660; y += Cell)
+                for (int x = 0; x + 2 * Cell <= 980; x += 2 * Cell)  // 1230 places
+                    memo.drawn(image(x, y, (x + y) / Cell % 5, colour));
+    };
+    drawEverywhere();
+    const size_t full = memo.keptBytes();
+    EXPECT_GT(full, size_t(ImageMemo::Sets) * Cell);  // most of the table holds an image
+    EXPECT_LE(full, size_t(2 * ImageMemo::Sets) * Cell);
+    drawEverywhere();
+    EXPECT_EQ(memo.keptBytes(), full);
+}
+
 TEST_F(ImageMemoTest, ImagesOutsideTheFramebufferAndResizesAreForgotten)
 {
     const ImageMemo::Image outside = {PixelRect{970, 650, 20, 20}, glyphs[0], sizeof glyphs[0], 0, 0};

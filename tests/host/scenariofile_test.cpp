@@ -220,6 +220,9 @@ const std::vector<Malformed>& malformed()
         {"bad-indent", "steps:\n  - press: Stby\n   - wait: 1s\n", "3:4", "YAML: end of sequence not found"},
         {"unquoted-next", "steps:\n  - press: >>\n", "2:13", "quote values that begin with >"},
         {"two-documents", "steps: []\n---\nsteps: []\n", "3:1", "a second YAML document"},
+        {"empty-second-document", "steps: []\n---\n", "1:1", "a second YAML document"},
+        {"stray-comma", ",\t\t", "1:1", "holds no scenario"},  // empty documents without end
+        {"stray-comma-after", "steps: []\n,\n", "2:1", "YAML:"},
         {"empty", "", "1:1", "holds no scenario"},
         {"comments-only", "# nothing\n", "1:1", "holds no scenario"},
         {"deep", std::string("steps: ") + std::string(3000, '['), "1:", "nested too deeply"},

@@ -242,13 +242,14 @@ void Soak::report()
     const size_t memoBytes = window.ui().panorin->framebuffer().memoBytes();
     inUse.push_back(bytes);
     memo.push_back(memoBytes);
+    const int settings = window.settingsStore()->allKeys().size();  // grows only to one key a setting
     const int64_t ms = driver.elapsedMs();
     const time_t now = static_cast<time_t>(startTime(options.seed) + ms / 1000);
     char clock[32];
     std::strftime(clock, sizeof clock, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
-    std::printf("soak %s %s %d  virtual %02" PRId64 ":%02" PRId64 ":%02" PRId64 " (%s)  in use %zu B (image memo %zu B)  real %.1f s\n",
+    std::printf("soak %s %s %d  virtual %02" PRId64 ":%02" PRId64 ":%02" PRId64 " (%s)  in use %zu B (image memo %zu B, %d settings)  real %.1f s\n",
                 qPrintable(options.panel->name()), options.periodMs == 3600000 ? "hour" : "period", period,
-                ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, clock, bytes, memoBytes, realTime.elapsed() / 1000.0);
+                ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, clock, bytes, memoBytes, settings, realTime.elapsed() / 1000.0);
     std::fflush(stdout);
     nextReport += options.periodMs;
 }
@@ -586,6 +587,9 @@ int Soak::run()
 {
     realTime.start();
     nextReport = options.periodMs;
+    // Its own records take no heap on the way.
+    inUse.reserve(static_cast<size_t>(options.totalMs / options.periodMs + 1));
+    memo.reserve(inUse.capacity());
     std::printf("soak %s seed %u, zoom %d, %.2f simulated hours, a line every %" PRId64 " simulated minutes\n",
                 qPrintable(options.panel->name()), options.seed, options.zoom, options.totalMs / 3600000.0,
                 options.periodMs / 60000);
