@@ -139,11 +139,11 @@ else
     fi
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     press 1
-    sleep 1
+    wait_for "bright > 240" || { echo "FAIL: key 1 did not wake the panel before the remote's -"; fail=1; }
     before=$(stored 0020)
     xdotool keydown minus; sleep 1.7; xdotool keyup minus; sleep 0.5
     press 1  # stand-by stores the volume
-    sleep 0.5
+    wait_for "bright < 100" || { echo "FAIL: key 1 did not go to stand-by after the remote's -"; fail=1; }
     after=$(stored 0020)
     steps=$(( (${before:-0} - ${after:-0} + 65536) % 65536 ))
     if [ "$steps" -ge 11 ] && [ "$steps" -le 16 ]; then
