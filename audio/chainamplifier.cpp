@@ -2,6 +2,7 @@
 #include "audio/chainamplifier.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace chain {
@@ -33,13 +34,30 @@ Amplifier::~Amplifier() { output.reset(); }
 
 void Amplifier::fadeInput(int frames)
 {
-    const float target = hearing.load(std::memory_order_relaxed) ? 1.0f : 0.0f;
-    if (inputLevel == target && target == 1.0f) {
+    const Feed want = wanted.load(std::memory_order_acquire);
+    const float hz = wantedHz.load(std::memory_order_relaxed);
+    bool change = want != heard || (want == Feed::Tone && hz != heardHz);
+    if (!change && heard == Feed::Device && inputLevel == 1.0f) {
         return;
     }
     constexpr float Step = 1.0f / RampFrames;
+    constexpr double ToneAmplitude = 0.25;  // -12 dBFS
     for (int i = 0; i < frames; ++i) {
+        if (change && inputLevel == 0.0f) {
+            heard = want;
+            heardHz = hz;
+            change = false;
+        }
+        const float target = change || heard == Feed::Silence ? 0.0f : 1.0f;
         inputLevel = target > inputLevel ? std::min(target, inputLevel + Step) : std::max(target, inputLevel - Step);
+        if (heard == Feed::Tone) {
+            const float v = static_cast<float>(ToneAmplitude * std::sin(2 * M_PI * phase));
+            phase += static_cast<double>(heardHz) / SampleRate;
+            phase -= std::floor(phase);
+            input[2 * i] = input[2 * i + 1] = v;
+        } else if (heard == Feed::Silence) {
+            input[2 * i] = input[2 * i + 1] = 0.0f;
+        }
         input[2 * i] *= inputLevel;
         input[2 * i + 1] *= inputLevel;
     }

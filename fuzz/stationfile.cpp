@@ -86,25 +86,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         driver.run(200);
         fuzz::check(window.stationFile()->refused() == !usable, "the file refused when it reads, or read when refused");
         checkList(usable, data);
-        tap(driver, Stby);
-        driver.run(1100);
-        // The first stations, then back past the first to the last.
-        for (int i = 0; i < 4; ++i)
+        if (usable) {  // a refused file leaves the built-in list, as every other test plays it
+            tap(driver, Stby);
+            driver.run(1100);
+            // The first stations, then back past the first to the last.
+            for (int i = 0; i < 4; ++i)
+                tap(driver, Next);
+            for (int i = 0; i < 6; ++i)
+                tap(driver, Prev);
+            checkList(false, data);
+            hold(driver, Back, 640);  // the name editor
+            driver.dialStep(1);
+            driver.run(80);
             tap(driver, Next);
-        for (int i = 0; i < 6; ++i)
             tap(driver, Prev);
-        checkList(false, data);
-        hold(driver, Back, 640);  // the name editor
-        driver.dialStep(1);
-        driver.run(80);
-        tap(driver, Next);
-        tap(driver, Prev);
-        hold(driver, More, 640);  // stored: the file written
-        driver.run(400);
-        hold(driver, Back, 640);  // the editor again, and the station deleted
-        hold(driver, Back, 640);
-        driver.run(400);
-        checkList(false, data);
+            hold(driver, More, 640);  // stored: the file written
+            driver.run(400);
+            hold(driver, Back, 640);  // the editor again, and the station deleted
+            hold(driver, Back, 640);
+            driver.run(400);
+            checkList(false, data);
+        }
     }
     detachHost();
     return 0;

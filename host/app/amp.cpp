@@ -90,6 +90,18 @@ void Amp::startAmplifier(int outputChannels, bool play)
     connect(&form.panorin->clock(), &PanelClock::frameDrawn, amplifierControl, &AmplifierControl::publish);
 }
 
+void Amp::bindAmplifierInputs(const QStringList& bindings)
+{
+    if (!amplifierControl)
+        return;
+    for (const QString& binding : bindings) {
+        InputSource source;
+        const int input = binding.section(QLatin1Char('='), 0, 0).toInt() - 1;
+        if (readInputSource(binding.section(QLatin1Char('='), 1), source))
+            amplifierControl->bindInput(input, source);
+    }
+}
+
 void Amp::keepStationsIn(const QString& path)
 {
     stations = new StationFile(path, this);

@@ -79,6 +79,7 @@ int main(int argc, char* argv[])
         window.keepStationsIn(options.stationMemory);
     window.sound()->begin(options.audio);
     window.startAmplifier(options.outputChannels, options.audioOut);
+    window.bindAmplifierInputs(options.inputs);
     attachHost(window.hostHooks());
     window.show();
     window.ui().panorin->clock().startController();

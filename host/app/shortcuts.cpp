@@ -3,6 +3,12 @@
 #include <QAction>
 #include <QCoreApplication>
 
+namespace {
+// Modifiers as plain bits, which Qt 5 and Qt 6 both take in a key's int.
+constexpr int Ctrl = static_cast<int>(Qt::CTRL);
+constexpr int Shift = static_cast<int>(Qt::SHIFT);
+}  // namespace
+
 // clang-format off
 constexpr Shortcut Shortcuts[ShortcutCount] = {
     {ShortcutId::RemoteControl, "remoteControlAction", Qt::Key_F2, QT_TRANSLATE_NOOP("Shortcuts", "Remote control"), nullptr, "remote control"},
@@ -10,10 +16,10 @@ constexpr Shortcut Shortcuts[ShortcutCount] = {
     {ShortcutId::RedrawnAreas, "actionRedrawnAreas", Qt::Key_F4, QT_TRANSLATE_NOOP("Shortcuts", "Show &redrawn areas"), nullptr, "redrawn areas"},
     {ShortcutId::Pause, "actionPause", Qt::Key_F5, QT_TRANSLATE_NOOP("Shortcuts", "&Pause"), QT_TRANSLATE_NOOP("Shortcuts", "&Resume"), "pause / resume"},
     {ShortcutId::Step, "actionStep", Qt::Key_F6, QT_TRANSLATE_NOOP("Shortcuts", "&Step one frame"), nullptr, "step one frame"},
-    {ShortcutId::SavePanel, "actionSavePanel", Qt::CTRL | Qt::Key_S, QT_TRANSLATE_NOOP("Shortcuts", "&Save panel picture"), nullptr, "save the panel picture"},
-    {ShortcutId::SavePanelAs, "actionSavePanelAs", Qt::CTRL | Qt::SHIFT | Qt::Key_S, QT_TRANSLATE_NOOP("Shortcuts", "Save panel picture &as\u2026"), nullptr, "save it as..."},
-    {ShortcutId::CopyPanel, "actionCopyPanel", Qt::CTRL | Qt::Key_C, QT_TRANSLATE_NOOP("Shortcuts", "&Copy panel picture"), nullptr, "copy it"},
-    {ShortcutId::Quit, "actionQuit", Qt::CTRL | Qt::Key_Q, QT_TRANSLATE_NOOP("Shortcuts", "&Quit"), nullptr, "quit"},
+    {ShortcutId::SavePanel, "actionSavePanel", Ctrl | Qt::Key_S, QT_TRANSLATE_NOOP("Shortcuts", "&Save panel picture"), nullptr, "save the panel picture"},
+    {ShortcutId::SavePanelAs, "actionSavePanelAs", Ctrl | Shift | Qt::Key_S, QT_TRANSLATE_NOOP("Shortcuts", "Save panel picture &as\u2026"), nullptr, "save it as..."},
+    {ShortcutId::CopyPanel, "actionCopyPanel", Ctrl | Qt::Key_C, QT_TRANSLATE_NOOP("Shortcuts", "&Copy panel picture"), nullptr, "copy it"},
+    {ShortcutId::Quit, "actionQuit", Ctrl | Qt::Key_Q, QT_TRANSLATE_NOOP("Shortcuts", "&Quit"), nullptr, "quit"},
 };
 // clang-format on
 

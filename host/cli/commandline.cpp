@@ -79,6 +79,11 @@ const std::vector<Option>& options()
         {"output-channels", nullptr, "N", Applies::Window, Usage::Optional, QStringLiteral("2 or 6"),
          QStringLiteral("the amplifier's output: 2 (stereo; the default) or 6 (5.1: front/rear fade, centre and "
                         "a subwoofer below 120 Hz)")},
+        {"input", nullptr, "N=SOURCE", Applies::Window, Usage::Optional,
+         QStringLiteral("N=SOURCE: N 1..8, SOURCE sink, none or tone:HZ (20..20000)"),
+         QStringLiteral("what the amplifier's input N (1..8) plays: sink (\"Sonorel amplifier\"), none (silence) or "
+                        "tone:HZ (a sine at -12 dBFS); again for more inputs (default: the first Computer input plays "
+                        "sink, the others none)")},
         {"scenario", nullptr, "FILE...", Applies::Scenario, Usage::Starts, QStringLiteral("a file name"),
          QStringLiteral("play scenario files without a window, then exit")},
         {"output", nullptr, "DIR", Applies::Scenario, Usage::Optional, QStringLiteral("a folder"),
@@ -326,6 +331,18 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
             return false;
         }
         outputChannels = text.toInt();
+    }
+    for (const QString& binding : parser.values(QStringLiteral("input"))) {
+        static const QRegularExpression form(QStringLiteral("^[1-8]=(sink|none|tone:[0-9]+(\\.[0-9]+)?)$"));
+        const QRegularExpressionMatch m = form.match(binding);
+        const double hz =
+            m.hasMatch() && m.captured(1).startsWith(QLatin1String("tone:")) ? m.captured(1).mid(5).toDouble() : 1000;
+        if (!m.hasMatch() || hz < 20 || hz > 20000) {
+            error =
+                QStringLiteral("--input needs %1, found '%2'").arg(findOption(QStringLiteral("input"))->needs, binding);
+            return false;
+        }
+        inputs << binding;
     }
     if (parser.isSet(QStringLiteral("station-memory"))) {
         stationMemory = parser.value(QStringLiteral("station-memory"));

@@ -1,6 +1,6 @@
 // The program's command line. Without options the program opens its window;
 // --panel, --zoom, --settings, --factory, --station-memory, --bus-mhz,
-// --audio, --audio-out and --output-channels set the window up; --scenario
+// --audio, --audio-out, --output-channels and --input set the window up; --scenario
 // plays scenario files without a window and exits; --help and --version print
 // and exit. It is read before the application exists, so that
 // help, the version and errors need no display.
@@ -27,6 +27,7 @@ struct CommandLine {
     QString audio;                            // test, desktop, input or a file; empty: the kept choice
     bool audioOut = true;                     // --audio-out: default (true) or none (false)
     int outputChannels = 2;                   // --output-channels: 2 or 6
+    QStringList inputs;                       // --input N=SOURCE, checked: N 1..8, SOURCE sink, none or tone:HZ
 
     // The scenario command's.
     QStringList scenarios;  // --scenario FILE and the files after it

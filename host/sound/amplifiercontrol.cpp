@@ -19,6 +19,29 @@ int amplifierSinkInput(const AudioData& data)
     return -1;
 }
 
+static_assert(AudioInputSlotCount == AudioInputSlots, "a binding for every input");
+
+bool readInputSource(const QString& text, InputSource& source)
+{
+    if (text == QLatin1String("sink")) {
+        source = {chain::Amplifier::Feed::Device, 0};
+        return true;
+    }
+    if (text == QLatin1String("none")) {
+        source = {chain::Amplifier::Feed::Silence, 0};
+        return true;
+    }
+    if (!text.startsWith(QLatin1String("tone:")))
+        return false;
+    bool ok = false;
+    const QString number = text.mid(5);
+    const double hz = number.toDouble(&ok);
+    if (!ok || number.trimmed() != number || !(hz >= 20 && hz <= 20000))
+        return false;
+    source = {chain::Amplifier::Feed::Tone, static_cast<float>(hz)};
+    return true;
+}
+
 AmplifierControl::AmplifierControl(Amp* amp, int outputChannels, bool play)
     : QObject(amp), window(amp), amp(std::make_unique<chain::Amplifier>(outputChannels, play))
 {
@@ -44,8 +67,22 @@ void AmplifierControl::publish()
     const AudioData& data = audioState().data;
     // The stand-by output is low while the device sleeps (and before its first wake).
     amp->set(chain::settingsFromModel(data, hardwareOutputs().standby == 0));
+    const int input = data.currentInput;
+    if (input < AudioInputSlots && bound[input]) {
+        amp->feed(sources[input].feed, sources[input].hz);
+        return;
+    }
     const int sink = amplifierSinkInput(data);
-    amp->listen(sink >= 0 && data.currentInput == sink);
+    amp->listen(sink >= 0 && input == sink);
+}
+
+void AmplifierControl::bindInput(int input, const InputSource& source)
+{
+    if (input < 0 || input >= AudioInputSlots)
+        return;
+    bound[input] = true;
+    sources[input] = source;
+    publish();
 }
 
 AmplifierControl::Status AmplifierControl::status() const
@@ -56,7 +93,8 @@ AmplifierControl::Status AmplifierControl::status() const
     s.channels = amp->outputChannels();
     s.underruns = amp->underruns();
     s.device = amp->devicePresent();
-    s.hearing = amp->listening();
+    s.feed = amp->feeding();
+    s.toneHz = amp->toneHz();
     return s;
 }
 

@@ -14,12 +14,22 @@
 #include "audio/chainamplifier.h"
 
 class Amp;
+constexpr int AudioInputSlotCount = 8;
 class QTimer;
 struct AudioData;
 
 // The input that plays the virtual device: the first of the processor's
 // inputs whose kind is Computer; -1 when it has none. The others play silence.
 int amplifierSinkInput(const AudioData& data);
+
+// What an input plays when --input binds it: "sink" (the virtual device),
+// "none" (silence) or "tone:HZ" (a sine at -12 dBFS, 20..20000 Hz).
+struct InputSource {
+    chain::Amplifier::Feed feed = chain::Amplifier::Feed::Silence;
+    float hz = 0;
+};
+// False for text that names no source.
+bool readInputSource(const QString& text, InputSource& source);
 
 class AmplifierControl : public QObject {
     Q_OBJECT
@@ -37,8 +47,9 @@ public:
         State state;
         int channels;
         uint64_t underruns;
-        bool device;   // the virtual device is on the server
-        bool hearing;  // the selected input plays the device
+        bool device;                  // the virtual device is on the server
+        chain::Amplifier::Feed feed;  // what the selected input plays
+        float toneHz;
     };
 
     // outputChannels: 2 or 6; play false: no output stream (--audio-out none).
@@ -48,6 +59,9 @@ public:
     // The Controller's audio model and stand-by state into the chain; the
     // window calls it after every frame.
     void publish();
+    // Binds input 0..7 to a source for this run; the inputs not bound play
+    // the device when they are the first Computer input, silence otherwise.
+    void bindInput(int input, const InputSource& source);
     // Reads the output's state and says in the status bar when it changes
     // (a timer does it every StatusPeriodMs).
     void refreshStatus();
@@ -72,5 +86,7 @@ private:
     int pollsWaited = 0;
     State shownState = State::NoServer;
     QString said;
+    bool bound[AudioInputSlotCount] = {};
+    InputSource sources[AudioInputSlotCount];
     static AmplifierControl* current;
 };

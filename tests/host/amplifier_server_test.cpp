@@ -95,7 +95,7 @@ protected:
     // The tone's level in dBFS in the left channel: the median of the 10 ms
     // windows that hold sound, so that windows a busy machine left silent do
     // not count; -inf when none does.
-    static double level(const std::vector<float>& x)
+    static double level(const std::vector<float>& x, double hz = Hz)
     {
         const int window = chain::SampleRate / 100;
         std::vector<double> levels;
@@ -104,7 +104,7 @@ protected:
             for (int i = at; i < at + window; ++i)
                 p = std::max(p, std::fabs(static_cast<double>(x[2 * static_cast<size_t>(i)])));
             if (p > 1e-4)
-                levels.push_back(measure::amplitudeAt(x, 2, 0, Hz, at, at + window));
+                levels.push_back(measure::amplitudeAt(x, 2, 0, hz, at, at + window));
         }
         if (levels.empty())
             return Silent;
@@ -187,6 +187,30 @@ TEST_F(AmplifierSound, TheSpeakersFollowVolumeMuteInputAndStandby)
 
     panel.shortPress(panel::Stby);
     EXPECT_EQ(heardOnce(), Silent);
+}
+
+// --input: a tone on the tuner's input, and the Computer input made silent.
+TEST_F(AmplifierSound, BoundInputsPlayTheirSources)
+{
+    ASSERT_TRUE(server.start());
+    panel.window().startAmplifier(2, true);
+    panel.window().bindAmplifierInputs({"1=tone:440", "2=none", "5=nonsense"});
+    ASSERT_TRUE(waitFor([&] { return amplifier().status().state == AmplifierControl::State::Playing; }));
+    playTone();
+    panel.wake();
+    ASSERT_EQ(audioState().data.currentInput, 1);
+    EXPECT_EQ(heardOnce(), Silent);  // the device's 1 kHz is not heard
+
+    panel.shortPress(panel::In);
+    for (int i = 0; i < 3; ++i)
+        panel.shortPress(panel::In);
+    ASSERT_EQ(audioState().data.currentInput, 0);
+    double db = Silent;
+    for (int attempt = 0; attempt < 5 && std::isinf(db); ++attempt)
+        db = level(capture(0.4), 440);
+    EXPECT_NEAR(db, -12.0, 1.0);
+    panel.window().developer()->deviceState()->refresh();
+    EXPECT_EQ(dock("amplifierInput"), "a 440 Hz tone");
 }
 
 TEST_F(AmplifierSound, WithoutAServerThePanelWorksSilentlyUntilOneComes)

@@ -75,9 +75,10 @@ TEST(CommandLine, HelpListsEveryOptionAndTheButtons)
     }
     const QStringList lines = CommandLine::helpText().split('\n');
     const char* const options[] = {
-        "--panel WxH",   "--zoom N",       "--settings FILE",    "--factory",           "--station-memory FILE",
-        "--bus-mhz MHZ", "--audio SOURCE", "--audio-out DEVICE", "--output-channels N", "--scenario FILE...",
-        "--output DIR",  "--junit FILE",   "--update",           "-h, --help",          "-v, --version"};
+        "--panel WxH",           "--zoom N",         "--settings FILE",    "--factory",
+        "--station-memory FILE", "--bus-mhz MHZ",    "--audio SOURCE",     "--audio-out DEVICE",
+        "--output-channels N",   "--input N=SOURCE", "--scenario FILE...", "--output DIR",
+        "--junit FILE",          "--update",         "-h, --help",         "-v, --version"};
     int optionLines = 0;
     for (const QString& line : lines)
         optionLines += line.startsWith(QLatin1String("  -"));
@@ -234,7 +235,8 @@ TEST(CommandLine, BadLinesSayWhatTheOptionAcceptsAndExitWithTwo)
          "--settings and --station-memory need two files"},
         {{"--speed"},
          "Unknown option 'speed'; the options are --panel, --zoom, --settings, --factory, --station-memory, --bus-mhz, "
-         "--audio, --audio-out, --output-channels, --scenario, --output, --junit, --update, --help and --version"},
+         "--audio, --audio-out, --output-channels, --input, --scenario, --output, --junit, --update, --help and "
+         "--version"},
         {{"-zoom", "2", "--fast"}, "Unknown option 'fast'; the options are --panel"},
         {{"stations.bin"}, "unexpected argument 'stations.bin'; scenario files follow --scenario"},
         {{"--scenario", "a.yaml", "--panel", "100x100"}, "--panel needs a size: 160x128,"},
@@ -255,6 +257,14 @@ TEST(CommandLine, BadLinesSayWhatTheOptionAcceptsAndExitWithTwo)
         {{"--output-channels=6.0"}, "--output-channels needs 2 or 6, found '6.0'"},
         {{"--output-channels"}, "--output-channels needs 2 or 6"},
         {{"--scenario", "a.yaml", "--output-channels", "6"}, "--output-channels goes without --scenario"},
+        {{"--input", "0=sink"},
+         "--input needs N=SOURCE: N 1..8, SOURCE sink, none or tone:HZ (20..20000), found '0=sink'"},
+        {{"--input", "2=sink", "--input", "9=none"}, "--input needs N=SOURCE: N 1..8, SOURCE sink, none or tone:HZ"},
+        {{"--input", "1=tone:10"},
+         "--input needs N=SOURCE: N 1..8, SOURCE sink, none or tone:HZ (20..20000), found '1=tone:10'"},
+        {{"--input", "1=tone:"}, "--input needs N=SOURCE"},
+        {{"--input", "1=radio"}, "--input needs N=SOURCE"},
+        {{"--input"}, "--input needs N=SOURCE"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.arguments, withoutDisplay(config));
@@ -286,6 +296,7 @@ TEST(CommandLine, GoodLinesStartTheWindow)
         {"--audio", "desktop"},  // with or without a sound server
         {"--audio-out", "none", "--output-channels", "6"},
         {"--audio-out=default", "--output-channels=2"},
+        {"--input", "1=tone:440", "--input=2=none", "--input", "3=sink"},
     };
     int n = 0;
     for (const QStringList& line : lines) {
