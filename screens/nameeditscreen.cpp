@@ -97,13 +97,19 @@ void drawNameEditScreen(bool fullRedraw)
 
     if (name) {
         // The name, the cursor block, and the row cleared up to the selector.
+        // A name too long for the row ends where the area does.
+        const int32_t spacing = gfxGlyphWidth(CodeSpacing);
         gfxSetCursor(0, f);
         for (int i = 0; i < editor.length; ++i) {
+            if (canvas->cursorX + gfxGlyphWidth(editor.codes[i]) + spacing > width)
+                break;
             gfxWriteChar(editor.codes[i]);
             gfxWriteChar(CodeSpacing);
         }
-        gfxSetBackground(colour[Colour::Foreground]);
-        gfxWriteChar(CodeSpacing);
+        if (canvas->cursorX + spacing <= width) {
+            gfxSetBackground(colour[Colour::Foreground]);
+            gfxWriteChar(CodeSpacing);
+        }
         gfxSetBackground(colour[Colour::Background]);
         gfxFillRect(canvas->cursorX, f, static_cast<int16_t>(e - canvas->cursorX), b, colour[Colour::Background]);
 

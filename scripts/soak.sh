@@ -62,7 +62,7 @@ echo "soak: $hours simulated hours on ${panels% }, seed $seed, zoom $zoom, $jobs
 soak_one() {
   local panel=$1 start end status=0
   start=$(date +%s)
-  "$program" --panel "$panel" --hours "$hours" --seed "$seed" --zoom "$zoom" >"$out/$panel.log" 2>&1 || status=$?
+  "$program" --panel "$panel" --hours "$hours" --seed "$seed" --zoom "$zoom" --output "$out" >"$out/$panel.log" 2>&1 || status=$?
   end=$(date +%s)
   echo "$status $((end - start))" >"$out/$panel.result"
   echo "soak: $panel done in $((end - start)) s, exit code $status"

@@ -6,7 +6,7 @@
 // last and checks that every view was shown.
 //
 //   panorin_soak --panel WxH [--hours H | --minutes M] [--period MINUTES]
-//                [--seed N] [--zoom 1..4] [--max-growth-kb K]
+//                [--seed N] [--zoom 1..4] [--max-growth-kb K] [--output DIR]
 //
 // Exit code: 0 passed, 1 failed (growth, a view never shown, a draw past the
 // panel), 2 bad options. A sanitizer report ends the run with its own code.
@@ -48,7 +48,9 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "core/params.h"
 #include "core/remote.h"
 #include "hooks.h"
+#include "core/texts/texts.h"
 #include "models/audio.h"
+#include "models/nameedit.h"
 #include "models/spectrum.h"
 #include "panel/panelclock.h"
 #include "panel/panelsize.h"
@@ -128,6 +130,7 @@ struct Options {
     bool seeded = false;
     size_t maxGrowth = 64 * 1024;
     int zoom = Framebuffer::DefaultZoom;
+    QString output;  // where pictures of stray draws go; none when empty
 };
 
 class Soak {
@@ -143,7 +146,10 @@ public:
         attachHost(window.hostHooks());
         driver.start();
         driver.programRemote();
-        QObject::connect(&panel->clock(), &PanelClock::frameDrawn, [this] { seen.frame(); });
+        QObject::connect(&panel->clock(), &PanelClock::frameDrawn, [this] {
+            seen.frame();
+            checkDrawing();
+        });
     }
     ~Soak() { detachHost(); }
 
@@ -205,6 +211,7 @@ private:
     bool selectInput(bool tuner);
 
     void report();
+    void checkDrawing();
     bool passed();
 
     Options options;
@@ -217,6 +224,7 @@ private:
     int period = 0;
     std::vector<size_t> inUse;
     std::vector<size_t> memo;  // of it, the image memo's copies
+    int strayDraws = 0;         // past the border or the panel, so far
     int tours = 0;
 };
 
@@ -252,6 +260,35 @@ void Soak::report()
                 ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, clock, bytes, memoBytes, settings, realTime.elapsed() / 1000.0);
     std::fflush(stdout);
     nextReport += options.periodMs;
+}
+
+// Names the first frames that drew past the panel, for a replay to start from.
+void Soak::checkDrawing()
+{
+    const Framebuffer& fb = window.ui().panorin->framebuffer();
+    const int stray = fb.overflowCount() + fb.outsidePanelCount();
+    if (stray == strayDraws)
+        return;
+    if (strayDraws < 10) {
+        const MenuState& m = menuState();
+        std::printf("soak %s a draw past the panel at virtual %" PRId64 " ms: view %s, view parameter %d, menu item "
+                    "%d%s\n",
+                    qPrintable(options.panel->name()), driver.elapsedMs(), ViewNames[static_cast<int>(view())],
+                    getViewParam(), m.selected, m.editing ? " (editing)" : "");
+        std::printf("soak %s   the name being edited: \"%s\" (%d characters), language %d\n",
+                    qPrintable(options.panel->name()), nameEditText(), nameEditor().length,
+                    static_cast<int>(textLanguage()));
+        if (!options.output.isEmpty()) {
+            const QString file = QStringLiteral("%1/%2-stray-%3.png")
+                                     .arg(options.output, options.panel->name())
+                                     .arg(driver.elapsedMs());
+            window.ui().panorin->panelImage().save(file);
+            std::printf("soak %s   the panel after that frame: %s\n", qPrintable(options.panel->name()),
+                        qPrintable(file));
+        }
+        std::fflush(stdout);
+    }
+    strayDraws = stray;
 }
 
 // A long stretch with nothing touched: stand-by, the sleep timer and the
@@ -629,6 +666,8 @@ bool parse(const QStringList& args, Options& o, QString& error)
         } else if (a == QLatin1String("--zoom")) {
             o.zoom = value.toInt(&ok);
             ok = ok && o.zoom >= Framebuffer::MinZoom && o.zoom <= Framebuffer::MaxZoom;
+        } else if (a == QLatin1String("--output")) {
+            o.output = value;
         } else if (a == QLatin1String("--max-growth-kb")) {
             o.maxGrowth = static_cast<size_t>(value.toUInt(&ok)) * 1024;
         } else {
