@@ -10,6 +10,7 @@
 #include "app/keyboard.h"
 #include "app/panelbuttons.h"
 #include "core/commands.h"
+#include "devview/devicestate.h"
 #include "devview/devmenu.h"
 #include "panel/panelclock.h"
 #include "panel/panorin.h"
@@ -88,6 +89,7 @@ void Amp::startAmplifier(int outputChannels, bool play)
         return;
     amplifierControl = new AmplifierControl(this, outputChannels, play);
     connect(&form.panorin->clock(), &PanelClock::frameDrawn, amplifierControl, &AmplifierControl::publish);
+    devMenu->deviceState()->setAmplifier(amplifierControl);
 }
 
 void Amp::bindAmplifierInputs(const QStringList& bindings)
@@ -131,6 +133,8 @@ void Amp::setPanel(QSize size, int zoom)
 
 Amp::~Amp()
 {
+    if (devMenu)
+        devMenu->deviceState()->setAmplifier(nullptr);
     delete amplifierControl;  // the sound stops before the window goes
     if (mainWindow == this) {
         mainWindow = nullptr;

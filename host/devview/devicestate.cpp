@@ -103,7 +103,7 @@ QString pcKeyText(const HardwareOutputs& o)
 
 }  // namespace
 
-DeviceSnapshot DeviceSnapshot::take()
+DeviceSnapshot DeviceSnapshot::take(const AmplifierControl* amplifier)
 {
     DeviceSnapshot s;
     std::memset(&s, 0, sizeof s);
@@ -141,8 +141,8 @@ DeviceSnapshot DeviceSnapshot::take()
     const int32_t sleep = countdownGet(CountdownId::Sleep);
     s.sleepSeconds = sleep < 0 ? -1 : sleep / 1000;
     s.outputs = hardwareOutputs();
-    if (const AmplifierControl* amp = AmplifierControl::active()) {
-        const AmplifierControl::Status a = amp->status();
+    if (amplifier) {
+        const AmplifierControl::Status a = amplifier->status();
         s.amplifier = static_cast<uint8_t>(1 + static_cast<int>(a.state));
         s.ampChannels = static_cast<uint8_t>(a.channels);
         s.ampFeed = static_cast<uint8_t>(a.feed);
@@ -283,7 +283,7 @@ void DeviceStateView::hideEvent(QHideEvent* event)
 
 void DeviceStateView::refresh()
 {
-    const DeviceSnapshot now = DeviceSnapshot::take();
+    const DeviceSnapshot now = DeviceSnapshot::take(amplifier);
     if (shownOnce && now == last)
         return;
     write(now);

@@ -16,6 +16,8 @@ class QLabel;
 class QGridLayout;
 
 // The Controller's state as the view shows it; compared whole, byte for byte.
+class AmplifierControl;
+
 struct DeviceSnapshot {
     uint8_t view;
     uint8_t viewParam;
@@ -47,7 +49,8 @@ struct DeviceSnapshot {
     uint64_t ampUnderruns;
 
     // Zeroed first, so that padding compares equal too.
-    static DeviceSnapshot take();
+    // amplifier: the window's, or null when it has none.
+    static DeviceSnapshot take(const AmplifierControl* amplifier = nullptr);
     bool operator==(const DeviceSnapshot& other) const;
     bool operator!=(const DeviceSnapshot& other) const { return !(*this == other); }
 };
@@ -79,6 +82,8 @@ public:
     // "sleepTimer" ...); empty if there is no such item.
     QString value(const QString& item) const;
     bool lampLit(const QString& item) const;
+    // The amplifier whose state the view shows; null for none.
+    void setAmplifier(const AmplifierControl* a) { amplifier = a; }
 
 public slots:
     // Reads the Controller and shows what changed.
@@ -95,6 +100,7 @@ private:
     void write(const DeviceSnapshot& s);
 
     Panorin* display;
+    const AmplifierControl* amplifier = nullptr;
     QGridLayout* grid;
     int rows = 0;
     bool shownOnce = false;

@@ -8,8 +8,6 @@
 #include "core/hwhooks.h"
 #include "models/audio.h"
 
-AmplifierControl* AmplifierControl::current = nullptr;
-
 int amplifierSinkInput(const AudioData& data)
 {
     const int count = data.inputCount < AudioInputSlots ? data.inputCount : AudioInputSlots;
@@ -46,7 +44,6 @@ AmplifierControl::AmplifierControl(Amp* amp, int outputChannels, bool play)
     : QObject(amp), window(amp), amp(std::make_unique<chain::Amplifier>(outputChannels, play))
 {
     setObjectName(QStringLiteral("amplifierControl"));
-    current = this;
     publish();
     poll = new QTimer(this);
     poll->setInterval(StatusPeriodMs);
@@ -56,8 +53,6 @@ AmplifierControl::AmplifierControl(Amp* amp, int outputChannels, bool play)
 
 AmplifierControl::~AmplifierControl()
 {
-    if (current == this)
-        current = nullptr;
     // The output's thread stops and the virtual device goes before the window does.
     amp.reset();
 }

@@ -73,8 +73,6 @@ public:
 
     chain::Amplifier& amplifier() { return *amp; }
 
-    // The window's amplifier while there is one, for the device-state view.
-    static const AmplifierControl* active() { return current; }
 
 private:
     void say(const QString& text);
@@ -88,5 +86,4 @@ private:
     QString said;
     bool bound[AudioInputSlotCount] = {};
     InputSource sources[AudioInputSlotCount];
-    static AmplifierControl* current;
 };
