@@ -10,6 +10,7 @@
 #include "hooks.h"
 #include "panel/panelclock.h"
 #include "panel/panorin.h"
+#include "quitsignals.h"
 #include "scenario/scenariocommand.h"
 #include "sound/soundcontrol.h"
 #include "store/profile.h"
@@ -69,6 +70,8 @@ int main(int argc, char* argv[])
     }
     identity::nameApplication();
     QApplication app(argc, argv);
+    // A signal quits as closing the window does: the sound server's device goes, the settings stay.
+    quitsignals::quitOnSignals();
     if (options.headless())
         return runScenarios(options);
 

@@ -7,6 +7,7 @@
 #include <pulse/simple.h>
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -28,6 +29,7 @@
 #include "devview/devmenu.h"
 #include "models/audio.h"
 #include "panel.h"
+#include "program.h"
 #include "sound/amplifiercontrol.h"
 #include "support/soundserver.h"
 
@@ -229,6 +231,27 @@ TEST_F(AmplifierSound, WithoutAServerThePanelWorksSilentlyUntilOneComes)
     EXPECT_TRUE(waitFor([&] { return amplifier().lastMessage().startsWith("Amplifier: sound on"); }))
         << amplifier().lastMessage().toStdString();
     EXPECT_TRUE(waitFor([&] { return amplifier().amplifier().devicePresent(); }));
+}
+
+// Ctrl+C in the terminal, a logout or a kill: the program quits as when its
+// window closes, and its device goes with it.
+TEST_F(AmplifierSound, ASignalQuitsTheProgramAndTakesItsDeviceAway)
+{
+    ASSERT_TRUE(server.start());
+    const auto listed = [] { return soundtest::run("pactl list short sinks | grep -q sonorel_amplifier") == 0; };
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess program;
+        program.start(QStringLiteral(PANORIN_BINARY), {"--settings", dir.filePath("settings.ini")});
+        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_TRUE(program::catches(program.processId(), signal));
+        ASSERT_TRUE(eventually(listed, 20000));
+        kill(static_cast<pid_t>(program.processId()), signal);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_FALSE(listed());
+    }
 }
 
 }  // namespace
