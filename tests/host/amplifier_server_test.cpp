@@ -194,7 +194,7 @@ TEST_F(AmplifierSound, BoundInputsPlayTheirSources)
 {
     ASSERT_TRUE(server.start());
     panel.window().startAmplifier(2, true);
-    panel.window().bindAmplifierInputs({"1=tone:440", "2=none", "5=nonsense"});
+    panel.window().bindAmplifierInputs({"0=tone:440", "1=none", "4=tone:nonsense"});
     ASSERT_TRUE(waitFor([&] { return amplifier().status().state == AmplifierControl::State::Playing; }));
     playTone();
     panel.wake();
