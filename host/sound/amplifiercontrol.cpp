@@ -426,6 +426,8 @@ void AmplifierControl::showMenu()
         QMenu* one = inputs->findChild<QMenu*>(QStringLiteral("amplifierInput%1").arg(i));
         if (one == nullptr)
             continue;
+        // Slots beyond the inputs in use keep their binding for when they are.
+        one->menuAction()->setVisible(i < data.inputCount);
         one->setTitle(QStringLiteral("&%1 %2%3")
                           .arg(i)
                           .arg(kindName(i))

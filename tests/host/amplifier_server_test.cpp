@@ -327,13 +327,14 @@ TEST_F(AmplifierSound, TheRecordingInputIsPlayedOnlyWhenTurnedOn)
 
 // The Sound menu binds an input and keeps it; Default forgets it; a kept text
 // that names no source is ignored; the feature switches act and are stored
-// where the device keeps them. No sound server is needed.
+// where the device keeps them. No sound server is needed, nor an output: the
+// spectrum hears the tone all the same.
 TEST_F(AmplifierSound, TheSoundMenuBindsKeepsAndSwitches)
 {
     SettingsStore* store = panel.window().settingsStore();
     store->setValue(AmplifierControl::keyOf(2), "tone:abc");
     store->setValue(AmplifierControl::keyOf(4), "desktop");
-    panel.window().startAmplifier(2, true);
+    panel.window().startAmplifier(2, false);
     AmplifierControl& a = amplifier();
     a.setAskers([](const QString&, const QString&) { return QString(); }, [](int) { return 440; });
     EXPECT_EQ(a.inputText(2).toStdString(), "the default: the Sound menu's source (test)");
@@ -353,7 +354,10 @@ TEST_F(AmplifierSound, TheSoundMenuBindsKeepsAndSwitches)
     panel.frames(1);
     EXPECT_EQ(a.amplifier().feeding(), chain::Amplifier::Feed::Tone);
     EXPECT_EQ(a.amplifier().toneHz(), 440.0f);
-    EXPECT_TRUE(a.spectrumHearsInput());
+    EXPECT_TRUE(waitFor([&] {
+        panel.frames(1);
+        return loudestBand(a) == bandOf(440);
+    }));
 
     struct Feature {
         int action;
