@@ -2,6 +2,7 @@
 
 #include <samplerate.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -72,6 +73,8 @@ bool parseInputSource(const std::string& text, InputSource& source, std::string*
     source.path = text;
     return true;
 }
+
+void SilentFeed::read(float* out, int frames) { std::fill(out, out + 2 * frames, 0.0f); }
 
 void ToneFeed::read(float* out, int frames)
 {

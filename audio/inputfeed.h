@@ -39,6 +39,13 @@ public:
     virtual void seek(int64_t frame) = 0;
 };
 
+// Nothing: zeros.
+class SilentFeed : public Feed {
+public:
+    void read(float* out, int frames) override;
+    void seek(int64_t) override {}
+};
+
 // A sine at -12 dBFS on both channels.
 class ToneFeed : public Feed {
 public:
