@@ -11,6 +11,7 @@
 #include "panel/panelclock.h"
 #include "panel/panorin.h"
 #include "scenario/scenariocommand.h"
+#include "sound/amplifiercontrol.h"
 #include "sound/soundcontrol.h"
 #include "store/profile.h"
 #include "store/settingsstore.h"
@@ -46,6 +47,7 @@ int main(int argc, char* argv[])
     const bool parsed = options.parse(CommandLine::arguments(argc, argv), error);
     const bool windowed = parsed && options.run == CommandLine::Run::Window;
     if (!parsed || (windowed && !checkSoundOption(options.audio, error)) ||
+        (windowed && !checkInputBindings(options.inputs, error)) ||
         (windowed && !checkProfileFiles(options, error, warning))) {
         print(stderr, QStringLiteral("panorin: %1\n").arg(error));
         return 2;
