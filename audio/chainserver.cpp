@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "audio/chainqueue.h"
 
@@ -315,7 +316,9 @@ void ServerOutput::ready(pa_context* context)
     if (stream == nullptr) {
         return;
     }
-    pa_stream_set_state_callback(stream, &ServerLink::streamState, this);
+    server = context;
+    pa_stream_set_state_callback(stream, &ServerOutput::outputState, this);
+    pa_stream_set_moved_callback(stream, &ServerOutput::moved, this);
     pa_stream_set_write_callback(stream, &ServerOutput::writable, this);
     pa_stream_set_underflow_callback(stream, &ServerOutput::underflow, this);
     pa_buffer_attr attr;
@@ -330,9 +333,57 @@ void ServerOutput::ready(pa_context* context)
     }
 }
 
+void ServerOutput::outputState(pa_stream* s, void* self)
+{
+    ServerLink::streamState(s, self);
+    if (pa_stream_get_state(s) == PA_STREAM_READY) {
+        static_cast<ServerOutput*>(self)->keepOffTheDevice();
+    }
+}
+
+void ServerOutput::moved(pa_stream*, void* self) { static_cast<ServerOutput*>(self)->keepOffTheDevice(); }
+
+void ServerOutput::keepOffTheDevice()
+{
+    const char* on = stream != nullptr ? pa_stream_get_device_name(stream) : nullptr;
+    intoItself = on != nullptr && std::string(on) == VirtualSink::Name;
+    if (intoItself && !searching) {
+        // The default output is the amplifier's own device (a desktop's sound
+        // settings make the chosen output the default): play on another one,
+        // and silence until then, or for good when there is none.
+        pa_operation* o = pa_context_get_sink_info_list(server, &ServerOutput::otherSink, this);
+        if (o != nullptr) {
+            searching = true;
+            pa_operation_unref(o);
+        }
+    }
+}
+
+void ServerOutput::otherSink(pa_context* c, const pa_sink_info* info, int eol, void* self)
+{
+    auto* output = static_cast<ServerOutput*>(self);
+    if (eol != 0 || info == nullptr) {
+        output->searching = false;
+        return;
+    }
+    if (!output->searching || output->stream == nullptr || std::string(info->name) == VirtualSink::Name) {
+        return;
+    }
+    // The first other device; moved() looks again once it is there.
+    output->searching = false;
+    pa_operation* o = pa_context_move_sink_input_by_index(c, pa_stream_get_index(output->stream), info->index,
+                                                          nullptr, nullptr);
+    if (o != nullptr) {
+        pa_operation_unref(o);
+    }
+}
+
 void ServerOutput::lost()
 {
+    intoItself = false;
+    searching = false;
     if (stream != nullptr) {
+        pa_stream_set_moved_callback(stream, nullptr, nullptr);
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_set_write_callback(stream, nullptr, nullptr);
         pa_stream_set_underflow_callback(stream, nullptr, nullptr);
@@ -355,6 +406,9 @@ void ServerOutput::writable(pa_stream* s, size_t bytes, void* self)
         }
         const int frames = static_cast<int>(size / frameBytes);
         output->renderer.render(static_cast<float*>(data), frames);
+        if (output->intoItself) {
+            std::fill_n(static_cast<float*>(data), static_cast<size_t>(frames) * output->channels, 0.0f);
+        }
         pa_stream_write(s, data, static_cast<size_t>(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
         output->played.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
         bytes -= static_cast<size_t>(frames) * frameBytes;

@@ -125,7 +125,9 @@ public:
 };
 
 // Playback on the sound server's default output (or a named device) at
-// 48 kHz in 32-bit float, stereo or 5.1, with about 20 ms of buffer.
+// 48 kHz in 32-bit float, stereo or 5.1, with about 20 ms of buffer. Never on
+// the virtual device: when the server puts it there (it became the default
+// output), it moves to another device and plays silence until it is there.
 class ServerOutput : public ServerLink {
 public:
     static constexpr int LatencyMs = 30;
@@ -144,11 +146,21 @@ private:
     void lost() override;
     static void writable(pa_stream* s, size_t bytes, void* self);
     static void underflow(pa_stream* s, void* self);
+    static void outputState(pa_stream* s, void* self);
+    static void moved(pa_stream* s, void* self);
+    static void otherSink(pa_context* c, const pa_sink_info* info, int eol, void* self);
+    // Never plays into the virtual device, which would feed the output back.
+    void keepOffTheDevice();
 
     Renderer& renderer;
     const int channels;
     const std::string device;
     pa_stream* stream = nullptr;
+    pa_context* server = nullptr;
+    // The connection thread's: the stream sits on the virtual device (and
+    // plays silence); another device is being looked for.
+    bool intoItself = false;
+    bool searching = false;
     std::atomic<uint64_t> underrunCount{0};
     std::atomic<uint64_t> played{0};
 };

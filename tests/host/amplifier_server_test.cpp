@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -376,6 +377,38 @@ TEST_F(AmplifierSound, TheSoundMenuBindsKeepsAndSwitches)
         EXPECT_NE(audioState().data.*f.flag, before) << f.action;
         EXPECT_EQ(paramRead(f.param), before ? 0 : 1) << f.action;
     }
+}
+
+// A desktop that makes "Sonorel amplifier" the default output (choosing it in
+// the sound settings does) must not have the amplifier play into itself: its
+// output stays on another device and the device hears only the player.
+TEST_F(AmplifierSound, TheOutputNeverPlaysIntoItsOwnDevice)
+{
+    ASSERT_TRUE(server.start());
+    panel.window().startAmplifier(2, true);
+    ASSERT_TRUE(waitFor([&] {
+        return amplifier().amplifier().devicePresent() &&
+               amplifier().status().state == AmplifierControl::State::Playing;
+    }));
+    playTone();
+    panel.wake();
+    EXPECT_NEAR(heard(), -12.0, 1.0);
+
+    ASSERT_EQ(soundtest::run("pactl set-default-sink sonorel_amplifier"), 0);
+    for (int i = 0; i < 30; ++i) {
+        QCoreApplication::processEvents();
+        usleep(20000);
+    }
+    EXPECT_NEAR(heard(), -12.0, 1.0);
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, chain::SampleRate, 2};
+    int error = 0;
+    pa_simple* in = pa_simple_new(nullptr, "amplifier test", PA_STREAM_RECORD, "sonorel_amplifier.monitor", "capture",
+                                  &spec, nullptr, nullptr, &error);
+    ASSERT_NE(in, nullptr) << error;
+    std::vector<float> x(2 * chain::SampleRate / 2);
+    ASSERT_EQ(pa_simple_read(in, x.data(), x.size() * sizeof(float), &error), 0) << error;
+    pa_simple_free(in);
+    EXPECT_NEAR(level(x), -12.0, 1.0);  // the player alone, not the amplifier's output on top
 }
 
 // Ctrl+C in the terminal, a logout or a kill: the program quits as when its
