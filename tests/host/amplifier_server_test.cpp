@@ -276,6 +276,7 @@ TEST_F(AmplifierSound, EachInputPlaysItsSourceAndTheSpectrumHearsIt)
         panel.frames(1);
         ASSERT_EQ(amplifier().spectrumHearsInput(), c.ownSource) << c.input;
         if (c.hz == 0) {
+            waitFor([] { return false; }, 300);  // the fade and the output's buffer, on a busy machine
             EXPECT_EQ(heardOnce(), Silent) << c.input;
             continue;
         }
