@@ -32,7 +32,6 @@ constexpr int PaceFrames = SampleRate / 100;
 class CaptureFeeder : public InputFeeder {
 public:
     explicit CaptureFeeder(const char* device) : capture(queue, device) {}
-    bool live() const override { return capture.state() == LinkState::Live; }
 
 private:
     ServerCapture capture;
@@ -47,7 +46,6 @@ public:
         running.store(false, std::memory_order_relaxed);
         reader.join();
     }
-    bool live() const override { return true; }
 
 private:
     void run()
@@ -210,14 +208,14 @@ void Amplifier::feedServer(Feed what)
     change(what, 0, new CaptureFeeder(what == Feed::Desktop ? "@DEFAULT_MONITOR@" : "@DEFAULT_SOURCE@"));
 }
 
-bool Amplifier::feedLive() const
+size_t Amplifier::feederFrames() const
 {
     if (!fromFeeder(feeding()))
-        return true;
+        return 0;
     InputFeeder* p = pending.load(std::memory_order_acquire);
     InputFeeder* c = current.load(std::memory_order_acquire);
     const InputFeeder* f = p != nullptr ? p : c;
-    return f != nullptr && f->live();
+    return f != nullptr ? f->frames().pushed() : 0;
 }
 
 void Amplifier::collect() { delete retired.exchange(nullptr); }

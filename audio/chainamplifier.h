@@ -28,8 +28,7 @@ class InputFeeder {
 public:
     virtual ~InputFeeder() = default;
     FrameQueue& frames() { return queue; }
-    // True while sound arrives.
-    virtual bool live() const = 0;
+    const FrameQueue& frames() const { return queue; }
 
 protected:
     InputFeeder();
@@ -72,9 +71,9 @@ public:
     // Whether the recording input is played (it is always heard by the tap).
     void playRecording(bool on) { recordingOn.store(on, std::memory_order_relaxed); }
     bool playingRecording() const { return recordingOn.load(std::memory_order_relaxed); }
-    // True while the selected input's feeder delivers sound (Device, Tone and
-    // Silence always do).
-    bool feedLive() const;
+    // Frames the selected input's feeder has delivered so far; a count that
+    // stops growing means its source is gone. Zero for feeds without one.
+    size_t feederFrames() const;
     // Frees what the sound thread let go of; the controlling thread calls it now and then.
     void collect();
 

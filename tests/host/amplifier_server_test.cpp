@@ -278,6 +278,7 @@ TEST_F(AmplifierSound, EachInputPlaysItsSourceAndTheSpectrumHearsIt)
         panel.frames(1);
         ASSERT_EQ(amplifier().spectrumHearsInput(), c.ownSource) << c.input;
         if (c.hz == 0) {
+            waitFor([] { return false; }, 300);  // the fade and the output's buffer, on a busy machine
             EXPECT_EQ(heardOnce(), Silent) << c.input;
             continue;
         }
@@ -326,6 +327,14 @@ TEST_F(AmplifierSound, TheRecordingInputIsPlayedOnlyWhenTurnedOn)
     for (int attempt = 0; attempt < 5 && std::isinf(db); ++attempt)
         db = level(capture(0.4), 440);
     EXPECT_NEAR(db, -12.0, 1.0);
+
+    // The source stops delivering: the status bar says so, and again when it is back.
+    ASSERT_EQ(soundtest::run("pactl suspend-sink mic 1"), 0);
+    EXPECT_TRUE(waitFor([&] { return amplifier().lastMessage().contains("hears nothing from the recording input"); }))
+        << amplifier().lastMessage().toStdString();
+    ASSERT_EQ(soundtest::run("pactl suspend-sink mic 0"), 0);
+    EXPECT_TRUE(waitFor([&] { return amplifier().lastMessage().contains("hears the recording input again"); }))
+        << amplifier().lastMessage().toStdString();
 }
 
 // The Sound menu binds an input and keeps it; Default forgets it; a kept text
