@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,21 +35,15 @@
 #include "models/audio.h"
 #include "panel/panelclock.h"
 #include "panel/panorin.h"
+#include "probesound.h"
 #include "sound/amplifiercontrol.h"
 #include "store/settingsstore.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int Rate = 48000;
+using probe::Rate;
 constexpr int Block = Rate / 200;  // 5 ms
-
-double cpuSeconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 double seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 
@@ -106,45 +101,6 @@ private:
     pa_simple* stream = nullptr;
     std::mutex guard;
     std::vector<double> onsets;
-};
-
-// Plays silence and bursts of a 1 kHz sine at -6 dBFS into the amplifier's device.
-class Player {
-public:
-    bool open()
-    {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, Rate, 2};
-        pa_buffer_attr attr;
-        attr.maxlength = static_cast<uint32_t>(-1);
-        attr.tlength = Block * 8 * 2;  // 10 ms
-        attr.prebuf = attr.minreq = attr.fragsize = static_cast<uint32_t>(-1);
-        int error = 0;
-        stream = pa_simple_new(nullptr, "amplifier_probe", PA_STREAM_PLAYBACK, "sonorel_amplifier", "burst", &spec,
-                               nullptr, &attr, &error);
-        if (!stream)
-            std::fprintf(stderr, "amplifier_probe: cannot play: %s\n", pa_strerror(error));
-        return stream;
-    }
-    ~Player()
-    {
-        if (stream)
-            pa_simple_free(stream);
-    }
-    void write(double amplitude, int ms)
-    {
-        std::vector<float> block(2 * Block);
-        for (int done = 0; done < ms; done += 5) {
-            for (int n = 0; n < Block; ++n, ++phase)
-                block[2 * n] = block[2 * n + 1] =
-                    static_cast<float>(amplitude * std::sin(2 * M_PI * 1000 * phase / Rate));
-            pa_simple_write(stream, block.data(), block.size() * sizeof(float), nullptr);
-        }
-    }
-    void drain() { pa_simple_drain(stream, nullptr); }
-
-private:
-    pa_simple* stream = nullptr;
-    uint64_t phase = 0;
 };
 
 // Runs f on the window's thread.
@@ -207,7 +163,7 @@ int main(int argc, char** argv)
         sleepMs(3000);
         {
             OnsetWatch in("sonorel_amplifier.monitor"), out("speakers.monitor");
-            Player player;
+            probe::TonePlayer player("amplifier_probe", 1000, "sonorel_amplifier");
             if (!in.open() || !out.open() || !player.open()) {
                 failed = true;
                 done = true;
@@ -235,7 +191,6 @@ int main(int argc, char** argv)
             std::printf("bursts seen at the device %zu, at the output %zu\n", sent.size(), heard.size());
         }
         if (!music.empty()) {
-            const std::string pidFile = "/tmp/amplifier_probe_player." + std::to_string(getpid());
             std::thread recorder;
             if (!capture.empty())
                 recorder = std::thread([&] {
@@ -253,8 +208,8 @@ int main(int argc, char** argv)
                     if (in)
                         pa_simple_free(in);
                 });
-            std::system(("paplay -d sonorel_amplifier '" + music + "' & echo $! > " + pidFile).c_str());
-            const double cpu0 = cpuSeconds();
+            auto other = std::make_unique<probe::FilePlayer>(music, "sonorel_amplifier");
+            const double cpu0 = probe::cpuSeconds();
             const auto t0 = Clock::now();
             const uint64_t under0 = window.amplifier()->amplifier().underruns();
             // The dial down 15 steps, then the bass up, the treble up and the
@@ -286,18 +241,12 @@ int main(int argc, char** argv)
             const auto end = t0 + std::chrono::seconds(musicSeconds);
             while (Clock::now() < end)
                 sleepMs(50);
-            musicCpu = cpuSeconds() - cpu0;
+            musicCpu = probe::cpuSeconds() - cpu0;
             musicWall = std::chrono::duration<double>(Clock::now() - t0).count();
             underruns = window.amplifier()->amplifier().underruns() - under0;
             if (recorder.joinable())
                 recorder.join();
-            if (FILE* f = std::fopen(pidFile.c_str(), "r")) {
-                int pid = 0;
-                if (std::fscanf(f, "%d", &pid) == 1 && pid > 0)
-                    kill(pid, SIGTERM);
-                std::fclose(f);
-            }
-            std::remove(pidFile.c_str());
+            other.reset();
         }
         done = true;
     });

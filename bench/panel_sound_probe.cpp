@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,66 +32,17 @@
 #include "hooks.h"
 #include "panel/panelclock.h"
 #include "panel/panorin.h"
+#include "probesound.h"
 #include "sound/soundcontrol.h"
 #include "store/settingsstore.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int Rate = 48000;
+using probe::Rate;
 constexpr double BurstHz = 2000;
 
-double cpuSeconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// Plays silence, then a burst, again and again, on a stream with a 10 ms buffer.
-class Player {
-public:
-    bool open()
-    {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, Rate, 2};
-        pa_buffer_attr attr;
-        attr.maxlength = static_cast<uint32_t>(-1);
-        attr.tlength = Rate / 100 * 8;  // 10 ms
-        attr.prebuf = static_cast<uint32_t>(-1);
-        attr.minreq = static_cast<uint32_t>(-1);
-        attr.fragsize = static_cast<uint32_t>(-1);
-        int error = 0;
-        stream = pa_simple_new(nullptr, "panel_sound_probe", PA_STREAM_PLAYBACK, nullptr, "burst", &spec, nullptr,
-                               &attr, &error);
-        if (!stream)
-            std::fprintf(stderr, "panel_sound_probe: cannot play: %s\n", pa_strerror(error));
-        return stream;
-    }
-    ~Player()
-    {
-        if (stream)
-            pa_simple_free(stream);
-    }
-    void silence(int ms) { write(0.0, ms); }
-    void drain() { pa_simple_drain(stream, nullptr); }
-    void burst(int ms) { write(0.5, ms); }
-
-private:
-    void write(double amplitude, int ms)
-    {
-        std::vector<float> block(static_cast<size_t>(Rate / 1000 * 10) * 2);
-        for (int done = 0; done < ms; done += 10) {
-            for (size_t n = 0; n < block.size() / 2; ++n, ++phase)
-                block[2 * n] = block[2 * n + 1] =
-                    static_cast<float>(amplitude * std::sin(2 * M_PI * BurstHz * phase / Rate));
-            pa_simple_write(stream, block.data(), block.size() * sizeof(float), nullptr);
-        }
-    }
-    pa_simple* stream = nullptr;
-    uint64_t phase = 0;
-};
 
 }  // namespace
 
@@ -140,7 +92,7 @@ int main(int argc, char** argv)
         const auto until = Clock::now() + std::chrono::seconds(10);
         while (window.sound()->engine().framesReceived() == 0 && Clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        Player out;
+        probe::TonePlayer out("panel_sound_probe", BurstHz);
         if (window.sound()->engine().framesReceived() == 0 || !out.open()) {
             std::fprintf(stderr, "panel_sound_probe: the desktop source is not live\n");
             failed = true;
@@ -155,12 +107,12 @@ int main(int argc, char** argv)
             &window, [&] { window.setButton(0, false); }, Qt::QueuedConnection);
         std::this_thread::sleep_for(std::chrono::seconds(3));
         for (int b = 0; b < bursts; ++b) {
-            out.silence(600);  // the column and its peak fall to nothing
+            out.write(0, 600);  // the column and its peak fall to nothing
             out.drain();
             burstStart = Clock::now().time_since_epoch().count();
             for (int i = 0; i < 30 && burstStart.load() >= 0; ++i)
-                out.burst(10);
-            out.silence(200);
+                out.write(0.5, 10);
+            out.write(0, 200);
             burstStart = -1;
         }
         done = true;
@@ -185,27 +137,19 @@ int main(int argc, char** argv)
                 delays.front(), delays[delays.size() / 2], delays.back());
 
     // Lost frames and the program's CPU while another program plays, the panel running.
-    const std::string pidFile = "/tmp/panel_sound_probe_player." + std::to_string(getpid());
+    std::unique_ptr<probe::FilePlayer> other;
     if (!music.empty())
-        std::system(("paplay '" + music + "' & echo $! > " + pidFile).c_str());
+        other = std::make_unique<probe::FilePlayer>(music);
     sound::SoundEngine& engine = window.sound()->engine();
     const uint64_t received0 = engine.framesReceived();
     const uint64_t lost0 = engine.lostFrames();
-    const double cpu0 = cpuSeconds();
+    const double cpu0 = probe::cpuSeconds();
     const auto t0 = Clock::now();
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     app.exec();
-    const double cpu = cpuSeconds() - cpu0;
+    const double cpu = probe::cpuSeconds() - cpu0;
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (!music.empty()) {
-        if (FILE* f = std::fopen(pidFile.c_str(), "r")) {
-            int pid = 0;
-            if (std::fscanf(f, "%d", &pid) == 1 && pid > 0)
-                kill(pid, SIGTERM);
-            std::fclose(f);
-        }
-        std::remove(pidFile.c_str());
-    }
+    other.reset();
     const uint64_t received = engine.framesReceived() - received0;
     std::printf("over %.1f s: %llu frames captured (%.4f of real time), %llu lost\n", wall,
                 static_cast<unsigned long long>(received), received / (wall * Rate),

@@ -15,52 +15,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "audio/engine.h"
+#include "probesound.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int Rate = 48000;
+using probe::Rate;
 constexpr double BurstHz = 2000;
-
-double cpuSeconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-// A playback stream with a short buffer, as a desktop player with low latency has.
-pa_simple* openPlayer()
-{
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, Rate, 2};
-    pa_buffer_attr attr;
-    attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = Rate / 100 * 8;  // 10 ms
-    attr.prebuf = static_cast<uint32_t>(-1);
-    attr.minreq = static_cast<uint32_t>(-1);
-    attr.fragsize = static_cast<uint32_t>(-1);
-    int error = 0;
-    pa_simple* s =
-        pa_simple_new(nullptr, "sound_probe", PA_STREAM_PLAYBACK, nullptr, "burst", &spec, nullptr, &attr, &error);
-    if (!s)
-        std::fprintf(stderr, "sound_probe: cannot play: %s\n", pa_strerror(error));
-    return s;
-}
-
-void write(pa_simple* s, double hz, double amplitude, int ms, uint64_t& phase)
-{
-    std::vector<float> block(static_cast<size_t>(Rate / 1000 * ms) * 2);
-    for (size_t n = 0; n < block.size() / 2; ++n, ++phase) {
-        const float v = static_cast<float>(amplitude * std::sin(2 * M_PI * hz * phase / Rate));
-        block[2 * n] = block[2 * n + 1] = v;
-    }
-    pa_simple_write(s, block.data(), block.size() * sizeof(float), nullptr);
-}
 
 }  // namespace
 
@@ -79,18 +46,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sound_probe: desktop not live: %s\n", engine.status().text);
         return 1;
     }
-    pa_simple* player = openPlayer();
-    if (!player)
+    probe::TonePlayer player("sound_probe", BurstHz);
+    if (!player.open())
         return 1;
 
     // Latency: silence, then a burst written in 10 ms blocks while the levels are watched.
     const int band = sound::bandOf(BurstHz);
     std::vector<double> delays;
-    uint64_t phase = 0;
     for (int b = 0; b < bursts; ++b) {
-        for (int i = 0; i < 40; ++i)  // 400 ms of silence: the band falls to nothing
-            write(player, BurstHz, 0.0, 10, phase);
-        pa_simple_drain(player, nullptr);
+        player.write(0, 400);  // silence: the band falls to nothing
+        player.drain();
         sound::Levels levels;
         const auto start = Clock::now();
         std::atomic<bool> seen{false};
@@ -105,7 +70,7 @@ int main(int argc, char** argv)
             }
         });
         for (int i = 0; i < 30 && !seen; ++i)
-            write(player, BurstHz, 0.5, 10, phase);
+            player.write(0.5, 10);
         const auto limit = Clock::now() + std::chrono::seconds(1);
         while (!seen && Clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -122,28 +87,18 @@ int main(int argc, char** argv)
     std::printf("burst to levels (ms), %zu of %d bursts: min %.1f, median %.1f, max %.1f\n", delays.size(), bursts,
                 delays.front(), delays[delays.size() / 2], delays.back());
 
-    pa_simple_free(player);
-
     // Lost frames and CPU: the engine captures for the given time while another program
     // plays; this process does nothing else.
-    const std::string pidFile = "/tmp/sound_probe_player." + std::to_string(getpid());
+    std::unique_ptr<probe::FilePlayer> other;
     if (!music.empty())
-        std::system(("paplay '" + music + "' & echo $! > " + pidFile).c_str());
+        other = std::make_unique<probe::FilePlayer>(music);
     const uint64_t received0 = engine.framesReceived();
     const uint64_t lost0 = engine.lostFrames();
-    const double cpu0 = cpuSeconds();
+    const double cpu0 = probe::cpuSeconds();
     const auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double cpu = cpuSeconds() - cpu0;
-    if (!music.empty()) {
-        if (FILE* f = std::fopen(pidFile.c_str(), "r")) {
-            int pid = 0;
-            if (std::fscanf(f, "%d", &pid) == 1 && pid > 0)
-                kill(pid, SIGTERM);
-            std::fclose(f);
-        }
-        std::remove(pidFile.c_str());
-    }
+    const double cpu = probe::cpuSeconds() - cpu0;
+    other.reset();
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     const uint64_t received = engine.framesReceived() - received0;
     std::printf("over %.1f s: %llu frames captured (%.4f of real time), %llu lost\n", wall,

@@ -17,12 +17,10 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPANORIN_TESTS=
 cmake --build build-release --target panorin panorin_reference >/dev/null
 
 work=$(mktemp -d)
-display=:$((100 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source scripts/lib/servers.sh
+at_exit "rm -rf '$work'"
+start_xvfb
+xvfb=$xvfb_pid
 # Nanoseconds the process's threads have run, as the scheduler counts them.
 cpu_of() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
 
@@ -74,13 +72,7 @@ echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 report "stand-by" build-release/panorin standby "" no
 report "spectrum" build-release/panorin spectrum "$spectrum" yes
 # A sound server with a null sink as the default output, playing nothing.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_RUNTIME_DIR"
-unset PULSE_SERVER
-pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes --log-target=file:"$work/pulse.log" \
-  -L module-native-protocol-unix -L "module-null-sink sink_name=speakers rate=48000 channels=2" -L module-always-sink
-trap 'kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+start_pulse
 report "spectrum, desktop" build-release/panorin spectrum-desktop "$spectrum" yes "--audio desktop"
 report "reference stand-by" build-release/bench/panorin_reference ref-standby "" no
 report "reference spectrum" build-release/bench/panorin_reference ref-spectrum "$spectrum" yes

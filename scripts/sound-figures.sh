@@ -13,16 +13,8 @@ cmake --build build-release --target sound_bench sound_probe panel_sound_probe >
 
 build-release/bench/sound_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-export XDG_RUNTIME_DIR=$(mktemp -d)
-unset PULSE_SERVER
-pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes --log-target=file:"$XDG_RUNTIME_DIR/log" \
-  -L module-native-protocol-unix -L "module-null-sink sink_name=speakers rate=48000 channels=2" -L module-always-sink
-stop() {
-  kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true
-  rm -rf "$XDG_RUNTIME_DIR"
-}
-trap stop EXIT
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+source scripts/lib/servers.sh
+start_pulse
 # Pink noise that the probe plays from another program while it captures, after its bursts.
 sox -D -n -r 48000 -c 2 -b 16 "$XDG_RUNTIME_DIR/noise.wav" synth "$((seconds + 10))" pinknoise gain -12
 build-release/bench/sound_probe "$seconds" 20 "$XDG_RUNTIME_DIR/noise.wav"

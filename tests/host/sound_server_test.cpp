@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <signal.h>
@@ -21,35 +20,15 @@
 #include "core/params.h"
 #include "gfx/data/geometry.h"
 #include "panel.h"
+#include "serverwindow.h"
 #include "sound/soundcontrol.h"
-#include "support/soundserver.h"
 
 namespace {
 
-using soundtest::eventually;
-
-class DesktopSound : public ::testing::Test {
+class DesktopSound : public ServerWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        // No server of the machine's: only the test's own, in this folder.
-        setenv("XDG_RUNTIME_DIR", server.runtimeFolder().c_str(), 1);
-        unsetenv("PULSE_SERVER");
-    }
-
     SoundControl& sound() { return *panel.window().sound(); }
     QString field() { return sound().statusField()->text(); }
-    // Lets the window's timers run (the status field's) while waiting.
-    bool waitFor(const std::function<bool()>& condition, int ms = 10000)
-    {
-        return eventually(
-            [&] {
-                QCoreApplication::processEvents();
-                return condition();
-            },
-            ms);
-    }
     // The height of the stereo view's upper (left) column of the band, as a
     // share of the half's height: lit pixels from the bottom up, without the
     // peak marker above them.
@@ -73,8 +52,6 @@ protected:
         }
     }
 
-    QTemporaryDir dir;
-    soundtest::SoundServer server{dir.path().toStdString()};
     // The spectrum in stereo once awake.
     panel::Panel panel{{{ParamId::AudioInput, 1}, {ParamId::SpectrumMode, 0}}};
 };
