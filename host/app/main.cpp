@@ -89,6 +89,10 @@ int main(int argc, char* argv[])
     window.show();
     window.ui().panorin->clock().startController();
     const int result = app.exec();
+    // For the long-run figures (scripts/amplifier-figures.sh --long): what the output met.
+    if (qEnvironmentVariableIsSet("PANORIN_REPORT_UNDERRUNS") && window.amplifier() != nullptr)
+        print(stderr,
+              QStringLiteral("panorin: amplifier output underruns: %1\n").arg(window.amplifier()->status().underruns));
     detachHost();
     return result;
 }

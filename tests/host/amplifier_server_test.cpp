@@ -33,6 +33,7 @@
 #include "models/audio.h"
 #include "panel.h"
 #include "program.h"
+#include "serverwindow.h"
 #include "sound/amplifiercontrol.h"
 #include "store/settingsstore.h"
 #include "support/soundserver.h"
@@ -45,30 +46,13 @@ using soundtest::eventually;
 constexpr double Hz = 1000;
 const double Silent = -std::numeric_limits<double>::infinity();
 
-class AmplifierSound : public ::testing::Test {
+class AmplifierSound : public ServerWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        setenv("XDG_RUNTIME_DIR", server.runtimeFolder().c_str(), 1);
-        unsetenv("PULSE_SERVER");
-    }
-
     void TearDown() override
     {
         int player = 0;
         if (std::ifstream(dir.filePath("paplay.pid").toStdString()) >> player && player > 0)
             kill(player, SIGTERM);
-    }
-
-    bool waitFor(const std::function<bool()>& condition, int ms = 10000)
-    {
-        return eventually(
-            [&] {
-                QCoreApplication::processEvents();
-                return condition();
-            },
-            ms);
     }
 
     AmplifierControl& amplifier() { return *panel.window().amplifier(); }
@@ -81,6 +65,20 @@ protected:
         ASSERT_EQ(soundtest::run("sox -D -n -r 48000 -c 2 -b 16 '" + tone + "' synth 30 sine 1000 gain -12"), 0);
         const std::string pid = dir.filePath("paplay.pid").toStdString();
         ASSERT_EQ(std::system(("paplay -d sonorel_amplifier '" + tone + "' & echo $! > '" + pid + "'").c_str()), 0);
+    }
+
+    // A server, the amplifier playing on it, the tone played into its device
+    // and the panel awake.
+    void playToneAwake()
+    {
+        ASSERT_TRUE(server.start());
+        panel.window().startAmplifier(2, true);
+        ASSERT_TRUE(waitFor([&] {
+            return amplifier().amplifier().devicePresent() &&
+                   amplifier().status().state == AmplifierControl::State::Playing;
+        }));
+        playTone();
+        panel.wake();
     }
 
     // Seconds of the speakers' monitor, interleaved stereo.
@@ -136,8 +134,6 @@ protected:
         return level(x);
     }
 
-    QTemporaryDir dir;
-    soundtest::SoundServer server{dir.path().toStdString()};
     // Input 1 is the Computer input of the factory settings.
     Panel panel{{{ParamId::AudioInput, 1}}};
 };
@@ -289,8 +285,8 @@ TEST_F(AmplifierSound, EachInputPlaysItsSourceAndTheSpectrumHearsIt)
         EXPECT_TRUE(waitFor([&] {
             panel.frames(1);
             return std::abs(loudestBand(amplifier()) - bandOf(c.hz)) <= 1;
-        }))
-            << c.input << ": band " << loudestBand(amplifier()) << ", not " << bandOf(c.hz);
+        })) << c.input
+            << ": band " << loudestBand(amplifier()) << ", not " << bandOf(c.hz);
     }
 }
 
@@ -304,10 +300,10 @@ TEST_F(AmplifierSound, TheRecordingInputIsPlayedOnlyWhenTurnedOn)
     ASSERT_EQ(soundtest::run("pactl set-default-source mic.monitor"), 0);
     const std::string tone = dir.filePath("mic.wav").toStdString();
     ASSERT_EQ(soundtest::run("sox -D -n -r 48000 -c 2 -b 16 '" + tone + "' synth 30 sine 440 gain -12"), 0);
-    ASSERT_EQ(std::system(("paplay -d mic '" + tone + "' & echo $! > '" + dir.filePath("paplay.pid").toStdString() +
-                           "'")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(
+            ("paplay -d mic '" + tone + "' & echo $! > '" + dir.filePath("paplay.pid").toStdString() + "'").c_str()),
+        0);
     panel.window().startAmplifier(2, true);
     panel.window().bindAmplifierInputs({"0=input"});
     ASSERT_TRUE(waitFor([&] { return amplifier().status().state == AmplifierControl::State::Playing; }));
@@ -393,14 +389,7 @@ TEST_F(AmplifierSound, TheSoundMenuBindsKeepsAndSwitches)
 // output stays on another device and the device hears only the player.
 TEST_F(AmplifierSound, TheOutputNeverPlaysIntoItsOwnDevice)
 {
-    ASSERT_TRUE(server.start());
-    panel.window().startAmplifier(2, true);
-    ASSERT_TRUE(waitFor([&] {
-        return amplifier().amplifier().devicePresent() &&
-               amplifier().status().state == AmplifierControl::State::Playing;
-    }));
-    playTone();
-    panel.wake();
+    ASSERT_NO_FATAL_FAILURE(playToneAwake());
     EXPECT_NEAR(heard(), -12.0, 1.0);
 
     ASSERT_EQ(soundtest::run("pactl set-default-sink sonorel_amplifier"), 0);
@@ -418,6 +407,31 @@ TEST_F(AmplifierSound, TheOutputNeverPlaysIntoItsOwnDevice)
     ASSERT_EQ(pa_simple_read(in, x.data(), x.size() * sizeof(float), &error), 0) << error;
     pa_simple_free(in);
     EXPECT_NEAR(level(x), -12.0, 1.0);  // the player alone, not the amplifier's output on top
+}
+
+// The sound server restarts while music plays: the status bar says it went
+// and that the sound is back, the device is made again, and a player that
+// plays into it again is heard.
+TEST_F(AmplifierSound, AfterAServerRestartTheDeviceAndTheSoundComeBack)
+{
+    ASSERT_NO_FATAL_FAILURE(playToneAwake());
+    ASSERT_EQ(audioState().data.currentInput, 1);
+    EXPECT_NEAR(heard(), -12.0, 1.0);
+
+    server.stop();
+    EXPECT_TRUE(waitFor([&] { return amplifier().lastMessage().startsWith("Amplifier: no sound server"); }))
+        << amplifier().lastMessage().toStdString();
+    EXPECT_FALSE(amplifier().amplifier().devicePresent());
+
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(waitFor([&] { return amplifier().lastMessage().startsWith("Amplifier: sound on"); }))
+        << amplifier().lastMessage().toStdString();
+    ASSERT_TRUE(waitFor([&] { return amplifier().amplifier().devicePresent(); }));
+    playTone();  // the first player went with the server
+    // The input comes back with its capture, a second or so after the device,
+    // and fades in.
+    double db = Silent;
+    EXPECT_TRUE(waitFor([&] { return std::fabs((db = level(capture(0.4))) + 12.0) < 1.0; })) << db;
 }
 
 // Ctrl+C in the terminal, a logout or a kill: the program quits as when its
