@@ -155,9 +155,13 @@ async function main() {
     console.log(`first panel picture after loading began: ${loads.map((t) => t.toFixed(0)).join(', ')} ms ` +
                 `(median ${loads[2].toFixed(0)} ms)`);
 
-    // The cost: rounds of an empty page, the small square and the page's
-    // spectrum view (input 1, not the tuner, is shown after the wake).
+    // The cost: rounds of the browser with an empty page alone, then with
+    // the small square beside it, then with the page's spectrum view (input
+    // 1, not the tuner, is shown after the wake). The empty page stays open
+    // throughout, so each window holds its cost.
     const root = server.process().pid;
+    const blank = await browser.newContext({ viewport: VIEWPORT });
+    await (await blank.newPage()).goto('about:blank');
     const rounds = [];
     let tab = null;
     let context = null;
@@ -166,17 +170,21 @@ async function main() {
       for (const subject of ['empty', 'square', 'page']) {
         if (context) {
           await context.close();
-          await new Promise((resolve) => setTimeout(resolve, 2000));  // its renderer's end is not measured
+          context = null;
+          await new Promise((resolve) => setTimeout(resolve, 3000));  // its renderer's end is not measured
         }
-        context = await browser.newContext({ viewport: VIEWPORT });
-        tab = await context.newPage();
-        await tab.addInitScript(countFrames);
         if (subject === 'empty') {
-          await tab.goto('about:blank');
+          tab = null;
         } else if (subject === 'square') {
+          context = await browser.newContext({ viewport: VIEWPORT });
+          tab = await context.newPage();
+          await tab.addInitScript(countFrames);
           await tab.route('**/square.html', (route) => route.fulfill({ contentType: 'text/html', body: SQUARE_PAGE }));
           await tab.goto(`${site.url}square.html`);
         } else {
+          context = await browser.newContext({ viewport: VIEWPORT });
+          tab = await context.newPage();
+          await tab.addInitScript(countFrames);
           await tab.addInitScript(() => localStorage.setItem('panorin.settings.v1',
                                                             JSON.stringify({ params: { '0002': 1 } })));
           await tab.goto(site.url);
@@ -186,9 +194,10 @@ async function main() {
           await tab.keyboard.up('1');
           await tab.waitForFunction(() => window.panorin.view() === 'Spectrum', null, { timeout: 10000 });
         }
-        await tab.waitForTimeout(2000);
-        const counted = () => tab.evaluate(() => ({ ...window.frameCount,
-                                                   device: window.panorin?.elapsed?.() ?? performance.now() }));
+        await new Promise((resolve) => setTimeout(resolve, 2000));
+        const counted = async () => (tab ? tab.evaluate(() => ({ ...window.frameCount,
+                                                               device: window.panorin?.elapsed?.() ?? performance.now() }))
+                                         : { frames: 0, ms: 0, device: 0 });
         const c0 = await counted();
         const cpu = await cpuWindow(root);
         const c1 = await counted();
@@ -214,13 +223,15 @@ async function main() {
     console.log(`the least for a page with a new picture 25 times a second (the square): ${pc(squareAbove)} ` +
                 `above an empty page; the rest of the machine busy ${pc(others)} of a core meanwhile (median), ` +
                 `load average ${os.loadavg().map((x) => x.toFixed(1)).join(' ')}`);
-    const groups = {};
-    for (const r of rounds)
-      for (const [name, seconds] of Object.entries(r.page.groups))
-        (groups[name] ||= []).push((100 * seconds) / r.page.device);
-    const parts = Object.entries(groups).map(([name, shares]) => [name, median(shares)])
-      .filter(([, share]) => share >= 0.2).sort((a, b) => b[1] - a[1]);
-    console.log(`the page by thread (median of the rounds): ${parts.map(([n, s]) => `${n} ${pc(s)}`).join(', ')}`);
+    for (const subject of ['page', 'square', 'empty']) {
+      const groups = {};
+      for (const r of rounds)
+        for (const [name, seconds] of Object.entries(r[subject].groups))
+          (groups[name] ||= []).push((100 * seconds) / r[subject].device);
+      const parts = Object.entries(groups).map(([name, shares]) => [name, median(shares)])
+        .filter(([, share]) => share >= 0.2).sort((a, b) => b[1] - a[1]);
+      console.log(`${subject} by thread (median of the rounds): ${parts.map(([n, s]) => `${n} ${pc(s)}`).join(', ')}`);
+    }
 
     // The picture: the tuner with its spectrum, at a fixed time.
     await tab.evaluate(() => {
