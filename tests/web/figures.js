@@ -4,10 +4,12 @@
 //   how long after the start of loading the first panel picture appears,
 //   the share of one core a second of the spectrum view costs in real time,
 //   above the browser with an empty page, set against the least a page costs
-//   that changes its picture as often (a small square on a canvas).
+//   that changes its picture as often (a small square on a canvas), and the
+//   same for stand-by, where the panel changes once a second.
 // The cost is the CPU time of every process of the browser over windows of
-// WINDOW seconds, in ROUNDS rounds of an empty page, the small square and the
-// page, one after the other; the figures are the medians of the rounds.
+// WINDOW seconds, in ROUNDS rounds of an empty page, the small square, the
+// spectrum view and stand-by, one after the other; the figures are the
+// medians of the rounds.
 // node tests/web/figures.js [PICTURE]   (after scripts/web.sh --build)
 //   ROUNDS=n  WINDOW=seconds  in the environment change the rounds (5) and windows (10 s)
 'use strict';
@@ -167,7 +169,7 @@ async function main() {
     let context = null;
     for (let round = 0; round < ROUNDS; ++round) {
       const result = {};
-      for (const subject of ['empty', 'square', 'page']) {
+      for (const subject of ['empty', 'square', 'page', 'standby']) {
         if (context) {
           await context.close();
           context = null;
@@ -181,6 +183,12 @@ async function main() {
           await tab.addInitScript(countFrames);
           await tab.route('**/square.html', (route) => route.fulfill({ contentType: 'text/html', body: SQUARE_PAGE }));
           await tab.goto(`${site.url}square.html`);
+        } else if (subject === 'standby') {
+          context = await browser.newContext({ viewport: VIEWPORT });
+          tab = await context.newPage();
+          await tab.addInitScript(countFrames);
+          await tab.goto(site.url);
+          await tab.evaluate(() => window.panorin.ready);
         } else {
           context = await browser.newContext({ viewport: VIEWPORT });
           tab = await context.newPage();
@@ -209,12 +217,14 @@ async function main() {
       console.log(`round ${round + 1}: the browser with an empty page ${pc(r.empty.share)}, the square ` +
                   `${pc(r.square.share)} (${r.square.frames.toFixed(1)} frames/s), the page ${pc(r.page.share)} ` +
                   `(${r.page.frames.toFixed(1)} frames/s, ${r.page.device.toFixed(1)} device s in ` +
-                  `${r.page.wall.toFixed(1)} s); the rest of the machine ${pc(r.page.othersShare)} of a core`);
+                  `${r.page.wall.toFixed(1)} s), stand-by ${pc(r.standby.share)} (${r.standby.frames.toFixed(1)} ` +
+                  `frames/s); the rest of the machine ${pc(r.page.othersShare)} of a core`);
       rounds.push(result);
     }
     const pageAbove = median(rounds.map((r) => r.page.share - r.empty.share));
     const squareAbove = median(rounds.map((r) => r.square.share - r.empty.share));
-    const others = median(rounds.flatMap((r) => [r.empty, r.square, r.page].map((w) => w.othersShare)));
+    const standbyAbove = median(rounds.map((r) => r.standby.share - r.empty.share));
+    const others = median(rounds.flatMap((r) => [r.empty, r.square, r.page, r.standby].map((w) => w.othersShare)));
     console.log(`a second of device time in the spectrum view: ${pc(pageAbove)} of one core above an empty page ` +
                 `(median of ${ROUNDS} rounds of ${WINDOW} s; the page ${pc(median(rounds.map((r) => r.page.share)))}, ` +
                 `the empty page ${pc(median(rounds.map((r) => r.empty.share)))}); ` +
@@ -223,7 +233,8 @@ async function main() {
     console.log(`the least for a page with a new picture 25 times a second (the square): ${pc(squareAbove)} ` +
                 `above an empty page; the rest of the machine busy ${pc(others)} of a core meanwhile (median), ` +
                 `load average ${os.loadavg().map((x) => x.toFixed(1)).join(' ')}`);
-    for (const subject of ['page', 'square', 'empty']) {
+    console.log(`a second of device time in stand-by: ${pc(standbyAbove)} above an empty page`);
+    for (const subject of ['page', 'square', 'standby', 'empty']) {
       const groups = {};
       for (const r of rounds)
         for (const [name, seconds] of Object.entries(r[subject].groups))
