@@ -4,8 +4,13 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "audio/chainqueue.h"
@@ -146,7 +151,66 @@ void ServerLink::contextState(pa_context* c, void* self)
     }
 }
 
-VirtualSink::VirtualSink() : module(PA_INVALID_INDEX) { start(); }
+namespace {
+
+std::string firstLine(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// The module's arguments, naming this process as the device's maker.
+std::string sinkArguments()
+{
+    const long pid = static_cast<long>(getpid());
+    return "sink_name=" + std::string(VirtualSink::Name) +
+           " rate=48000 channels=2 sink_properties='device.description=\"" + VirtualSink::Description + "\" " +
+           VirtualSink::OwnerPid + "=" + std::to_string(pid) + " " + VirtualSink::OwnerToken + "=\"" +
+           processToken(pid) + "\"'";
+}
+
+}  // namespace
+
+std::string processToken(long pid)
+{
+    // The start time is the 22nd field of the process's stat, the 20th after
+    // the name, which ends at the last ')'.
+    const std::string stat = firstLine("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name = stat.rfind(')');
+    if (pid <= 0 || name == std::string::npos) {
+        return {};
+    }
+    std::istringstream fields(stat.substr(name + 1));
+    std::string start;
+    for (int i = 0; i < 20 && fields >> start; ++i) {
+    }
+    char ns[64] = {};
+    const ssize_t n = readlink("/proc/self/ns/pid", ns, sizeof ns - 1);
+    if (!fields || n <= 0) {
+        return {};
+    }
+    return firstLine("/proc/sys/kernel/random/boot_id") + "/" + std::string(ns, static_cast<size_t>(n)) + "/" + start;
+}
+
+bool ownerGone(const char* pid, const char* token)
+{
+    if (pid == nullptr || token == nullptr) {
+        return false;  // not made by this program, or by one that did not say
+    }
+    const std::string written(token);
+    const std::string here = processToken(static_cast<long>(getpid()));
+    const size_t place = here.rfind('/');
+    if (place == std::string::npos || written.compare(0, place + 1, here, 0, place + 1) != 0) {
+        return false;
+    }
+    char* end = nullptr;
+    const long id = std::strtol(pid, &end, 10);
+    return end == pid || *end != '\0' || processToken(id) != written;
+}
+
+VirtualSink::VirtualSink() : arguments(sinkArguments()), module(PA_INVALID_INDEX) { start(); }
 
 VirtualSink::~VirtualSink() { stop(); }
 
@@ -155,22 +219,45 @@ void VirtualSink::ready(pa_context* context)
     pa_operation_unref(pa_context_get_sink_info_by_name(context, Name, &VirtualSink::found, this));
 }
 
+void VirtualSink::load(pa_context* context)
+{
+    pa_operation_unref(
+        pa_context_load_module(context, "module-null-sink", arguments.c_str(), &VirtualSink::loaded, this));
+}
+
 void VirtualSink::found(pa_context* c, const pa_sink_info* info, int eol, void* self)
 {
     auto* sink = static_cast<VirtualSink*>(self);
     if (info != nullptr) {
-        // Another copy of the program made it: use it, leave it to that copy.
-        sink->exists = true;
+        const char* pid = pa_proplist_gets(info->proplist, OwnerPid);
+        const char* token = pa_proplist_gets(info->proplist, OwnerToken);
+        if (pid != nullptr && token != nullptr && std::to_string(static_cast<long>(getpid())) == pid &&
+            processToken(static_cast<long>(getpid())) == token) {
+            // Ours, from before the connection broke.
+            sink->module = info->owner_module;
+            sink->exists = true;
+        } else if (ownerGone(pid, token) && info->owner_module != PA_INVALID_INDEX) {
+            // Left by a copy that was killed or crashed: made anew, ours.
+            sink->replacing = true;
+            pa_operation_unref(pa_context_unload_module(c, info->owner_module, &VirtualSink::staleUnloaded, sink));
+        } else {
+            // Another running copy made it: use it, leave it to that copy.
+            sink->exists = true;
+        }
         return;
     }
-    if (sink->exists) {
+    if (sink->exists || sink->replacing) {
         return;
     }
     (void)eol;  // end of the list, or no such device: make it
-    pa_operation_unref(pa_context_load_module(c, "module-null-sink",
-                                              "sink_name=sonorel_amplifier rate=48000 channels=2 "
-                                              "sink_properties='device.description=\"Sonorel amplifier\"'",
-                                              &VirtualSink::loaded, sink));
+    sink->load(c);
+}
+
+void VirtualSink::staleUnloaded(pa_context* c, int, void* self)
+{
+    auto* sink = static_cast<VirtualSink*>(self);
+    sink->replacing = false;
+    sink->load(c);
 }
 
 void VirtualSink::loaded(pa_context*, uint32_t index, void* self)
@@ -185,6 +272,7 @@ void VirtualSink::loaded(pa_context*, uint32_t index, void* self)
 void VirtualSink::lost()
 {
     module = PA_INVALID_INDEX;
+    replacing = false;
     exists = false;
 }
 

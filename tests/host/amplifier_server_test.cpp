@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -31,6 +32,7 @@
 #include "devview/devmenu.h"
 #include "models/audio.h"
 #include "panel.h"
+#include "program.h"
 #include "sound/amplifiercontrol.h"
 #include "store/settingsstore.h"
 #include "support/soundserver.h"
@@ -436,6 +438,27 @@ TEST_F(AmplifierSound, TheRecordingInputRefusesAMonitor)
     EXPECT_TRUE(waitFor([&] { return amplifier().lastMessage().contains("monitor of an output"); }))
         << amplifier().lastMessage().toStdString();
     EXPECT_EQ(amplifier().amplifier().feederFrames(), 0u);
+}
+
+// Ctrl+C in the terminal, a logout or a kill: the program quits as when its
+// window closes, and its device goes with it.
+TEST_F(AmplifierSound, ASignalQuitsTheProgramAndTakesItsDeviceAway)
+{
+    ASSERT_TRUE(server.start());
+    const auto listed = [] { return soundtest::run("pactl list short sinks | grep -q sonorel_amplifier") == 0; };
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess program;
+        program.start(QStringLiteral(PANORIN_BINARY), {"--settings", dir.filePath("settings.ini")});
+        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_TRUE(program::catches(program.processId(), signal));
+        ASSERT_TRUE(eventually(listed, 20000));
+        kill(static_cast<pid_t>(program.processId()), signal);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_FALSE(listed());
+    }
 }
 
 }  // namespace
