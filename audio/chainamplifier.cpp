@@ -31,8 +31,8 @@ constexpr int PaceFrames = SampleRate / 100;
 // The server's default recording source or its default output's monitor.
 class CaptureFeeder : public InputFeeder {
 public:
-    explicit CaptureFeeder(const char* device) : capture(queue, device) {}
-    bool live() const override { return capture.state() == LinkState::Live; }
+    CaptureFeeder(const char* device, bool recordingOnly) : capture(queue, device, recordingOnly) {}
+    bool refused() const override { return capture.refused(); }
 
 private:
     ServerCapture capture;
@@ -47,7 +47,6 @@ public:
         running.store(false, std::memory_order_relaxed);
         reader.join();
     }
-    bool live() const override { return true; }
 
 private:
     void run()
@@ -207,17 +206,28 @@ void Amplifier::feedServer(Feed what)
         feed(what);
         return;
     }
-    change(what, 0, new CaptureFeeder(what == Feed::Desktop ? "@DEFAULT_MONITOR@" : "@DEFAULT_SOURCE@"));
+    const bool desktop = what == Feed::Desktop;
+    change(what, 0, new CaptureFeeder(desktop ? "@DEFAULT_MONITOR@" : "@DEFAULT_SOURCE@", !desktop));
 }
 
-bool Amplifier::feedLive() const
+size_t Amplifier::feederFrames() const
 {
     if (!fromFeeder(feeding()))
-        return true;
+        return 0;
     InputFeeder* p = pending.load(std::memory_order_acquire);
     InputFeeder* c = current.load(std::memory_order_acquire);
     const InputFeeder* f = p != nullptr ? p : c;
-    return f != nullptr && f->live();
+    return f != nullptr ? f->frames().pushed() : 0;
+}
+
+bool Amplifier::feederRefused() const
+{
+    if (!fromFeeder(feeding()))
+        return false;
+    InputFeeder* p = pending.load(std::memory_order_acquire);
+    InputFeeder* c = current.load(std::memory_order_acquire);
+    const InputFeeder* f = p != nullptr ? p : c;
+    return f != nullptr && f->refused();
 }
 
 void Amplifier::collect() { delete retired.exchange(nullptr); }

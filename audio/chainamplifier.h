@@ -28,8 +28,9 @@ class InputFeeder {
 public:
     virtual ~InputFeeder() = default;
     FrameQueue& frames() { return queue; }
-    // True while sound arrives.
-    virtual bool live() const = 0;
+    const FrameQueue& frames() const { return queue; }
+    // The source is refused (a monitor where a recording source is wanted).
+    virtual bool refused() const { return false; }
 
 protected:
     InputFeeder();
@@ -72,9 +73,12 @@ public:
     // Whether the recording input is played (it is always heard by the tap).
     void playRecording(bool on) { recordingOn.store(on, std::memory_order_relaxed); }
     bool playingRecording() const { return recordingOn.load(std::memory_order_relaxed); }
-    // True while the selected input's feeder delivers sound (Device, Tone and
-    // Silence always do).
-    bool feedLive() const;
+    // Frames the selected input's feeder has delivered so far; a count that
+    // stops growing means its source is gone. Zero for feeds without one.
+    size_t feederFrames() const;
+    // True while the recording input is refused: the server's default
+    // recording source is the monitor of an output, which would feed back.
+    bool feederRefused() const;
     // Frees what the sound thread let go of; the controlling thread calls it now and then.
     void collect();
 

@@ -10,6 +10,7 @@
 #include "hooks.h"
 #include "panel/panelclock.h"
 #include "panel/panorin.h"
+#include "quitsignals.h"
 #include "scenario/scenariocommand.h"
 #include "sound/amplifiercontrol.h"
 #include "sound/soundcontrol.h"
@@ -71,6 +72,8 @@ int main(int argc, char* argv[])
     }
     identity::nameApplication();
     QApplication app(argc, argv);
+    // A signal quits as closing the window does: the sound server's device goes, the settings stay.
+    quitsignals::quitOnSignals();
     if (options.headless())
         return runScenarios(options);
 

@@ -26,6 +26,7 @@
 #include "panel/panelsize.h"
 #include "panel/panorin.h"
 #include "panel/timing.h"
+#include "quitsignals.h"
 #include "scenario/paneldriver.h"
 #include "scenario/picturecompare.h"
 #include "scenario/scenario.h"
@@ -158,6 +159,15 @@ ScenarioOutcome Player::play()
     });
     for (size_t i = 0; i < scenario.steps.size(); ++i) {
         const ScenarioStep& s = scenario.steps[i];
+        if (const int signal = quitsignals::caught()) {
+            outcome.status = ScenarioOutcome::Broken;
+            outcome.messages << QStringLiteral("%1:%2: stopped by signal %3 before step %4")
+                                    .arg(scenario.file)
+                                    .arg(s.line)
+                                    .arg(signal)
+                                    .arg(i + 1);
+            break;
+        }
         const bool timed = stepTakesTime(s.kind);
         if (timed)
             playing = {&s, driver.elapsedMs(), portTraffic.pixels, portTraffic.pixels};

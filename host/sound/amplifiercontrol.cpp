@@ -327,6 +327,7 @@ void AmplifierControl::refreshStatus()
 {
     if (hearsInput)
         window->sound()->refreshStatus();
+    watchFeeder();
     const State now = status().state;
     if (statusShown && now == shownState)
         return;
@@ -345,6 +346,36 @@ void AmplifierControl::refreshStatus()
     case State::Playing:
         say(tr("Amplifier: sound on; play to \u201cSonorel amplifier\u201d"));
         break;
+    }
+}
+
+void AmplifierControl::watchFeeder()
+{
+    // A recording source or monitor delivers all the time, silence too: a
+    // second without frames means it is gone (or there is no server).
+    using Feed = chain::Amplifier::Feed;
+    const Feed feed = amp->feeding();
+    const size_t now = amp->feederFrames();
+    const bool watched = feed == Feed::Input || feed == Feed::Desktop;
+    feederStill = watched && now == feederSeen ? feederStill + 1 : 0;
+    feederSeen = now;
+    const int input = audioState().data.currentInput;
+    const QString what = feed == Feed::Input ? tr("the recording input") : tr("the desktop");
+    if (!feederGone && feederStill == 1000 / StatusPeriodMs && amp->devicePresent()) {
+        feederGone = true;
+        if (amp->feederRefused())
+            say(tr("Amplifier: input %1 hears nothing: the default recording source is the monitor of an output, "
+                   "which would feed back; choose a microphone or line-in as the default")
+                    .arg(input));
+        else
+            say(tr("Amplifier: input %1 hears nothing from %2 (the device is gone or busy); silent until it comes "
+                   "back")
+                    .arg(input)
+                    .arg(what));
+    } else if (feederGone && (feederStill == 0 || !watched)) {
+        feederGone = false;
+        if (watched)
+            say(tr("Amplifier: input %1 hears %2 again").arg(input).arg(what));
     }
 }
 

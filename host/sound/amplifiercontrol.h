@@ -122,6 +122,7 @@ private:
     Effective effective(int input) const;
     void apply(const Effective& e);
     void say(const QString& text);
+    void watchFeeder();
     void buildMenu();
     void showMenu();
     void chooseFor(int input, int choice);
@@ -137,6 +138,10 @@ private:
     std::optional<chain::InputSource> runBound[AudioInputSlotCount];
     std::optional<chain::InputSource> kept[AudioInputSlotCount];
     QString appliedKey;
+    // The feeder's count at the last look, and looks since it last grew.
+    size_t feederSeen = 0;
+    int feederStill = 0;
+    bool feederGone = false;
     bool hearsInput = false;
     QString hears;
     uint32_t changes = 0;

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -31,6 +32,7 @@
 #include "devview/devmenu.h"
 #include "models/audio.h"
 #include "panel.h"
+#include "program.h"
 #include "sound/amplifiercontrol.h"
 #include "store/settingsstore.h"
 #include "support/soundserver.h"
@@ -276,6 +278,7 @@ TEST_F(AmplifierSound, EachInputPlaysItsSourceAndTheSpectrumHearsIt)
         panel.frames(1);
         ASSERT_EQ(amplifier().spectrumHearsInput(), c.ownSource) << c.input;
         if (c.hz == 0) {
+            waitFor([] { return false; }, 300);  // the fade and the output's buffer, on a busy machine
             EXPECT_EQ(heardOnce(), Silent) << c.input;
             continue;
         }
@@ -296,9 +299,11 @@ TEST_F(AmplifierSound, EachInputPlaysItsSourceAndTheSpectrumHearsIt)
 TEST_F(AmplifierSound, TheRecordingInputIsPlayedOnlyWhenTurnedOn)
 {
     ASSERT_TRUE(server.start());
-    // A microphone of its own: another null sink whose monitor is the default source.
+    // A microphone of its own: another null sink, whose monitor made a
+    // recording source of its own is the default source.
     ASSERT_EQ(soundtest::run("pactl load-module module-null-sink sink_name=mic rate=48000 channels=2"), 0);
-    ASSERT_EQ(soundtest::run("pactl set-default-source mic.monitor"), 0);
+    ASSERT_EQ(soundtest::run("pactl load-module module-remap-source source_name=microphone master=mic.monitor"), 0);
+    ASSERT_EQ(soundtest::run("pactl set-default-source microphone"), 0);
     const std::string tone = dir.filePath("mic.wav").toStdString();
     ASSERT_EQ(soundtest::run("sox -D -n -r 48000 -c 2 -b 16 '" + tone + "' synth 30 sine 440 gain -12"), 0);
     ASSERT_EQ(std::system(("paplay -d mic '" + tone + "' & echo $! > '" + dir.filePath("paplay.pid").toStdString() +
@@ -324,6 +329,14 @@ TEST_F(AmplifierSound, TheRecordingInputIsPlayedOnlyWhenTurnedOn)
     for (int attempt = 0; attempt < 5 && std::isinf(db); ++attempt)
         db = level(capture(0.4), 440);
     EXPECT_NEAR(db, -12.0, 1.0);
+
+    // The source stops delivering: the status bar says so, and again when it is back.
+    ASSERT_EQ(soundtest::run("pactl suspend-sink mic 1"), 0);
+    EXPECT_TRUE(waitFor([&] { return amplifier().lastMessage().contains("hears nothing from the recording input"); }))
+        << amplifier().lastMessage().toStdString();
+    ASSERT_EQ(soundtest::run("pactl suspend-sink mic 0"), 0);
+    EXPECT_TRUE(waitFor([&] { return amplifier().lastMessage().contains("hears the recording input again"); }))
+        << amplifier().lastMessage().toStdString();
 }
 
 // The Sound menu binds an input and keeps it; Default forgets it; a kept text
@@ -407,6 +420,45 @@ TEST_F(AmplifierSound, TheOutputNeverPlaysIntoItsOwnDevice)
     ASSERT_EQ(pa_simple_read(in, x.data(), x.size() * sizeof(float), &error), 0) << error;
     pa_simple_free(in);
     EXPECT_NEAR(level(x), -12.0, 1.0);  // the player alone, not the amplifier's output on top
+}
+
+// A recording input whose default source is the monitor of an output (as on
+// a machine with no microphone) is refused: played back it would feed back.
+TEST_F(AmplifierSound, TheRecordingInputRefusesAMonitor)
+{
+    ASSERT_TRUE(server.start());
+    ASSERT_EQ(soundtest::run("pactl set-default-source speakers.monitor"), 0);
+    panel.window().startAmplifier(2, true);
+    panel.window().bindAmplifierInputs({"0=input"});
+    ASSERT_TRUE(waitFor([&] { return amplifier().status().state == AmplifierControl::State::Playing; }));
+    amplifier().playRecording(true);
+    panel.wake();
+    audioSetInput(0);
+    panel.frames(1);
+    EXPECT_TRUE(waitFor([&] { return amplifier().lastMessage().contains("monitor of an output"); }))
+        << amplifier().lastMessage().toStdString();
+    EXPECT_EQ(amplifier().amplifier().feederFrames(), 0u);
+}
+
+// Ctrl+C in the terminal, a logout or a kill: the program quits as when its
+// window closes, and its device goes with it.
+TEST_F(AmplifierSound, ASignalQuitsTheProgramAndTakesItsDeviceAway)
+{
+    ASSERT_TRUE(server.start());
+    const auto listed = [] { return soundtest::run("pactl list short sinks | grep -q sonorel_amplifier") == 0; };
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess program;
+        program.start(QStringLiteral(PANORIN_BINARY), {"--settings", dir.filePath("settings.ini")});
+        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_TRUE(program::catches(program.processId(), signal));
+        ASSERT_TRUE(eventually(listed, 20000));
+        kill(static_cast<pid_t>(program.processId()), signal);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_FALSE(listed());
+    }
 }
 
 }  // namespace
