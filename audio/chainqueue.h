@@ -22,6 +22,8 @@ public:
     size_t pop(float* interleaved, size_t frames);
 
     size_t waiting() const;
+    // Frames pushed so far (kept or dropped alike count once they fit).
+    size_t pushed() const { return written.load(std::memory_order_relaxed); }
     // Reader: drops up to frames of the oldest waiting.
     void skip(size_t frames);
 

@@ -4,8 +4,14 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "audio/chainqueue.h"
 
@@ -145,7 +151,66 @@ void ServerLink::contextState(pa_context* c, void* self)
     }
 }
 
-VirtualSink::VirtualSink() : module(PA_INVALID_INDEX) { start(); }
+namespace {
+
+std::string firstLine(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// The module's arguments, naming this process as the device's maker.
+std::string sinkArguments()
+{
+    const long pid = static_cast<long>(getpid());
+    return "sink_name=" + std::string(VirtualSink::Name) +
+           " rate=48000 channels=2 sink_properties='device.description=\"" + VirtualSink::Description + "\" " +
+           VirtualSink::OwnerPid + "=" + std::to_string(pid) + " " + VirtualSink::OwnerToken + "=\"" +
+           processToken(pid) + "\"'";
+}
+
+}  // namespace
+
+std::string processToken(long pid)
+{
+    // The start time is the 22nd field of the process's stat, the 20th after
+    // the name, which ends at the last ')'.
+    const std::string stat = firstLine("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name = stat.rfind(')');
+    if (pid <= 0 || name == std::string::npos) {
+        return {};
+    }
+    std::istringstream fields(stat.substr(name + 1));
+    std::string start;
+    for (int i = 0; i < 20 && fields >> start; ++i) {
+    }
+    char ns[64] = {};
+    const ssize_t n = readlink("/proc/self/ns/pid", ns, sizeof ns - 1);
+    if (!fields || n <= 0) {
+        return {};
+    }
+    return firstLine("/proc/sys/kernel/random/boot_id") + "/" + std::string(ns, static_cast<size_t>(n)) + "/" + start;
+}
+
+bool ownerGone(const char* pid, const char* token)
+{
+    if (pid == nullptr || token == nullptr) {
+        return false;  // not made by this program, or by one that did not say
+    }
+    const std::string written(token);
+    const std::string here = processToken(static_cast<long>(getpid()));
+    const size_t place = here.rfind('/');
+    if (place == std::string::npos || written.compare(0, place + 1, here, 0, place + 1) != 0) {
+        return false;
+    }
+    char* end = nullptr;
+    const long id = std::strtol(pid, &end, 10);
+    return end == pid || *end != '\0' || processToken(id) != written;
+}
+
+VirtualSink::VirtualSink() : arguments(sinkArguments()), module(PA_INVALID_INDEX) { start(); }
 
 VirtualSink::~VirtualSink() { stop(); }
 
@@ -154,22 +219,45 @@ void VirtualSink::ready(pa_context* context)
     pa_operation_unref(pa_context_get_sink_info_by_name(context, Name, &VirtualSink::found, this));
 }
 
+void VirtualSink::load(pa_context* context)
+{
+    pa_operation_unref(
+        pa_context_load_module(context, "module-null-sink", arguments.c_str(), &VirtualSink::loaded, this));
+}
+
 void VirtualSink::found(pa_context* c, const pa_sink_info* info, int eol, void* self)
 {
     auto* sink = static_cast<VirtualSink*>(self);
     if (info != nullptr) {
-        // Another copy of the program made it: use it, leave it to that copy.
-        sink->exists = true;
+        const char* pid = pa_proplist_gets(info->proplist, OwnerPid);
+        const char* token = pa_proplist_gets(info->proplist, OwnerToken);
+        if (pid != nullptr && token != nullptr && std::to_string(static_cast<long>(getpid())) == pid &&
+            processToken(static_cast<long>(getpid())) == token) {
+            // Ours, from before the connection broke.
+            sink->module = info->owner_module;
+            sink->exists = true;
+        } else if (ownerGone(pid, token) && info->owner_module != PA_INVALID_INDEX) {
+            // Left by a copy that was killed or crashed: made anew, ours.
+            sink->replacing = true;
+            pa_operation_unref(pa_context_unload_module(c, info->owner_module, &VirtualSink::staleUnloaded, sink));
+        } else {
+            // Another running copy made it: use it, leave it to that copy.
+            sink->exists = true;
+        }
         return;
     }
-    if (sink->exists) {
+    if (sink->exists || sink->replacing) {
         return;
     }
     (void)eol;  // end of the list, or no such device: make it
-    pa_operation_unref(pa_context_load_module(c, "module-null-sink",
-                                              "sink_name=sonorel_amplifier rate=48000 channels=2 "
-                                              "sink_properties='device.description=\"Sonorel amplifier\"'",
-                                              &VirtualSink::loaded, sink));
+    sink->load(c);
+}
+
+void VirtualSink::staleUnloaded(pa_context* c, int, void* self)
+{
+    auto* sink = static_cast<VirtualSink*>(self);
+    sink->replacing = false;
+    sink->load(c);
 }
 
 void VirtualSink::loaded(pa_context*, uint32_t index, void* self)
@@ -184,6 +272,7 @@ void VirtualSink::loaded(pa_context*, uint32_t index, void* self)
 void VirtualSink::lost()
 {
     module = PA_INVALID_INDEX;
+    replacing = false;
     exists = false;
 }
 
@@ -227,7 +316,9 @@ void ServerOutput::ready(pa_context* context)
     if (stream == nullptr) {
         return;
     }
-    pa_stream_set_state_callback(stream, &ServerLink::streamState, this);
+    server = context;
+    pa_stream_set_state_callback(stream, &ServerOutput::outputState, this);
+    pa_stream_set_moved_callback(stream, &ServerOutput::moved, this);
     pa_stream_set_write_callback(stream, &ServerOutput::writable, this);
     pa_stream_set_underflow_callback(stream, &ServerOutput::underflow, this);
     pa_buffer_attr attr;
@@ -242,9 +333,57 @@ void ServerOutput::ready(pa_context* context)
     }
 }
 
+void ServerOutput::outputState(pa_stream* s, void* self)
+{
+    ServerLink::streamState(s, self);
+    if (pa_stream_get_state(s) == PA_STREAM_READY) {
+        static_cast<ServerOutput*>(self)->keepOffTheDevice();
+    }
+}
+
+void ServerOutput::moved(pa_stream*, void* self) { static_cast<ServerOutput*>(self)->keepOffTheDevice(); }
+
+void ServerOutput::keepOffTheDevice()
+{
+    const char* on = stream != nullptr ? pa_stream_get_device_name(stream) : nullptr;
+    intoItself = on != nullptr && std::string(on) == VirtualSink::Name;
+    if (intoItself && !searching) {
+        // The default output is the amplifier's own device (a desktop's sound
+        // settings make the chosen output the default): play on another one,
+        // and silence until then, or for good when there is none.
+        pa_operation* o = pa_context_get_sink_info_list(server, &ServerOutput::otherSink, this);
+        if (o != nullptr) {
+            searching = true;
+            pa_operation_unref(o);
+        }
+    }
+}
+
+void ServerOutput::otherSink(pa_context* c, const pa_sink_info* info, int eol, void* self)
+{
+    auto* output = static_cast<ServerOutput*>(self);
+    if (eol != 0 || info == nullptr) {
+        output->searching = false;
+        return;
+    }
+    if (!output->searching || output->stream == nullptr || std::string(info->name) == VirtualSink::Name) {
+        return;
+    }
+    // The first other device; moved() looks again once it is there.
+    output->searching = false;
+    pa_operation* o = pa_context_move_sink_input_by_index(c, pa_stream_get_index(output->stream), info->index,
+                                                          nullptr, nullptr);
+    if (o != nullptr) {
+        pa_operation_unref(o);
+    }
+}
+
 void ServerOutput::lost()
 {
+    intoItself = false;
+    searching = false;
     if (stream != nullptr) {
+        pa_stream_set_moved_callback(stream, nullptr, nullptr);
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_set_write_callback(stream, nullptr, nullptr);
         pa_stream_set_underflow_callback(stream, nullptr, nullptr);
@@ -267,6 +406,9 @@ void ServerOutput::writable(pa_stream* s, size_t bytes, void* self)
         }
         const int frames = static_cast<int>(size / frameBytes);
         output->renderer.render(static_cast<float*>(data), frames);
+        if (output->intoItself) {
+            std::fill_n(static_cast<float*>(data), static_cast<size_t>(frames) * output->channels, 0.0f);
+        }
         pa_stream_write(s, data, static_cast<size_t>(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
         output->played.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
         bytes -= static_cast<size_t>(frames) * frameBytes;
@@ -282,7 +424,8 @@ void ServerOutput::underflow(pa_stream*, void* self)
 
 namespace chain {
 
-ServerCapture::ServerCapture(FrameQueue& queue, std::string device) : queue(queue), device(std::move(device))
+ServerCapture::ServerCapture(FrameQueue& queue, std::string device, bool recordingOnly)
+    : queue(queue), device(std::move(device)), recordingOnly(recordingOnly)
 {
     start();
 }
@@ -291,6 +434,70 @@ ServerCapture::~ServerCapture() { stop(); }
 
 void ServerCapture::ready(pa_context* context)
 {
+    if (!recordingOnly) {
+        open(context);
+        return;
+    }
+    pa_operation* o = pa_context_get_source_info_by_name(context, device.c_str(), &ServerCapture::checked, this);
+    if (o != nullptr) {
+        checking = true;
+        pa_operation_unref(o);
+    } else {
+        again();
+    }
+}
+
+void ServerCapture::checked(pa_context* c, const pa_source_info* info, int eol, void* self)
+{
+    auto* capture = static_cast<ServerCapture*>(self);
+    if (!capture->checking) {
+        return;
+    }
+    if (eol != 0) {
+        // No such device (yet): look again in a second.
+        capture->checking = false;
+        capture->again();
+        return;
+    }
+    if (info == nullptr) {
+        return;
+    }
+    capture->checking = false;
+    const bool monitor = info->monitor_of_sink != 0xffffffffu;
+    capture->monitorRefused.store(monitor, std::memory_order_relaxed);
+    if (monitor) {
+        capture->again();
+    } else if (capture->stream == nullptr) {
+        capture->open(c);
+    }
+}
+
+void ServerCapture::captureState(pa_stream* s, void* self)
+{
+    ServerLink::streamState(s, self);
+    if (pa_stream_get_state(s) == PA_STREAM_READY) {
+        moved(s, self);
+    }
+}
+
+void ServerCapture::moved(pa_stream* s, void* self)
+{
+    auto* capture = static_cast<ServerCapture*>(self);
+    if (!capture->recordingOnly || capture->checking) {
+        return;
+    }
+    // The server moves a stream whose device went away to the default,
+    // which may be a monitor: look at where it is now.
+    pa_operation* o = pa_context_get_source_info_by_index(pa_stream_get_context(s), pa_stream_get_device_index(s),
+                                                          &ServerCapture::checked, self);
+    if (o != nullptr) {
+        capture->checking = true;
+        pa_operation_unref(o);
+    }
+}
+
+void ServerCapture::open(pa_context* context)
+{
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, SampleRate, 2};
     pa_channel_map map;
     pa_channel_map_init_stereo(&map);
@@ -298,7 +505,8 @@ void ServerCapture::ready(pa_context* context)
     if (stream == nullptr) {
         return;
     }
-    pa_stream_set_state_callback(stream, &ServerLink::streamState, this);
+    pa_stream_set_state_callback(stream, &ServerCapture::captureState, this);
+    pa_stream_set_moved_callback(stream, &ServerCapture::moved, this);
     pa_stream_set_read_callback(stream, &ServerCapture::readable, this);
     pa_stream_set_overflow_callback(stream, &ServerCapture::overflow, this);
     pa_buffer_attr attr;
@@ -312,7 +520,9 @@ void ServerCapture::ready(pa_context* context)
 
 void ServerCapture::lost()
 {
+    checking = false;
     if (stream != nullptr) {
+        pa_stream_set_moved_callback(stream, nullptr, nullptr);
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_set_read_callback(stream, nullptr, nullptr);
         pa_stream_set_overflow_callback(stream, nullptr, nullptr);

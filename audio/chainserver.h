@@ -10,6 +10,7 @@
 struct pa_context;
 struct pa_mainloop_api;
 struct pa_sink_info;
+struct pa_source_info;
 struct pa_stream;
 struct pa_threaded_mainloop;
 struct pa_time_event;
@@ -69,16 +70,30 @@ private:
     std::atomic<LinkState> linkState{LinkState::Waiting};
 };
 
+// Tells a process from a later one with the same id: the machine's boot, the
+// pid namespace and the process's start time, as "BOOT/NAMESPACE/START";
+// empty when there is no such process here.
+std::string processToken(long pid);
+// Whether the process that wrote pid and token is gone. False when the token
+// comes from another boot or namespace (another machine, a container): there
+// is no telling, so the owner is taken to be alive.
+bool ownerGone(const char* pid, const char* token);
+
 // "Sonorel amplifier": a virtual output device (a null sink) on the sound
 // server, so any player can choose it as its output; what it plays arrives at
 // its monitor, the amplifier's input. Made while the program runs, again
-// after a server restart, and removed when the program quits (unless it was
-// there before, from another running copy).
+// after a server restart, and removed when the program quits. The device
+// carries its maker's pid and token: one that another running copy made is
+// used and left to that copy; one whose maker is gone (killed, crashed) is
+// removed and made anew.
 class VirtualSink : public ServerLink {
 public:
     static constexpr const char* Name = "sonorel_amplifier";
     static constexpr const char* Description = "Sonorel amplifier";
     static constexpr const char* Monitor = "sonorel_amplifier.monitor";
+    // The device's properties that name its maker.
+    static constexpr const char* OwnerPid = "sonorel.owner.pid";
+    static constexpr const char* OwnerToken = "sonorel.owner.token";
 
     VirtualSink();
     ~VirtualSink() override;
@@ -90,11 +105,15 @@ private:
     void ready(pa_context* context) override;
     void lost() override;
     void leaving(pa_context* context) override;
+    void load(pa_context* context);
     static void found(pa_context* c, const pa_sink_info* info, int eol, void* self);
+    static void staleUnloaded(pa_context* c, int success, void* self);
     static void loaded(pa_context* c, uint32_t index, void* self);
     static void unloaded(pa_context* c, int success, void* self);
 
-    uint32_t module;  // ours to unload, or PA_INVALID_INDEX
+    const std::string arguments;  // the module's, with our pid and token
+    uint32_t module;              // ours to unload, or PA_INVALID_INDEX
+    bool replacing = false;       // a stale device is being unloaded
     std::atomic<bool> exists{false};
 };
 
@@ -107,7 +126,9 @@ public:
 };
 
 // Playback on the sound server's default output (or a named device) at
-// 48 kHz in 32-bit float, stereo or 5.1, with about 20 ms of buffer.
+// 48 kHz in 32-bit float, stereo or 5.1, with about 20 ms of buffer. Never on
+// the virtual device: when the server puts it there (it became the default
+// output), it moves to another device and plays silence until it is there.
 class ServerOutput : public ServerLink {
 public:
     static constexpr int LatencyMs = 30;
@@ -126,11 +147,21 @@ private:
     void lost() override;
     static void writable(pa_stream* s, size_t bytes, void* self);
     static void underflow(pa_stream* s, void* self);
+    static void outputState(pa_stream* s, void* self);
+    static void moved(pa_stream* s, void* self);
+    static void otherSink(pa_context* c, const pa_sink_info* info, int eol, void* self);
+    // Never plays into the virtual device, which would feed the output back.
+    void keepOffTheDevice();
 
     Renderer& renderer;
     const int channels;
     const std::string device;
     pa_stream* stream = nullptr;
+    pa_context* server = nullptr;
+    // The connection thread's: the stream sits on the virtual device (and
+    // plays silence); another device is being looked for.
+    bool intoItself = false;
+    bool searching = false;
     std::atomic<uint64_t> underrunCount{0};
     std::atomic<uint64_t> played{0};
 };
@@ -140,21 +171,33 @@ private:
 class FrameQueue;
 class ServerCapture : public ServerLink {
 public:
-    ServerCapture(FrameQueue& queue, std::string device);
+    // recordingOnly: the device must be a recording source (microphone,
+    // line-in), never the monitor of an output, whose sound played back
+    // would feed back; a monitor is refused and looked at again every second.
+    ServerCapture(FrameQueue& queue, std::string device, bool recordingOnly = false);
     ~ServerCapture() override;
 
     // Frames the server dropped because we read too late.
     uint64_t overflows() const { return overflowCount.load(std::memory_order_relaxed); }
+    // The device is a monitor, refused (recordingOnly).
+    bool refused() const { return monitorRefused.load(std::memory_order_relaxed); }
 
 private:
     void ready(pa_context* context) override;
     void lost() override;
+    void open(pa_context* context);
+    static void checked(pa_context* c, const pa_source_info* info, int eol, void* self);
+    static void captureState(pa_stream* s, void* self);
+    static void moved(pa_stream* s, void* self);
     static void readable(pa_stream* s, size_t bytes, void* self);
     static void overflow(pa_stream* s, void* self);
 
     FrameQueue& queue;
     const std::string device;
+    const bool recordingOnly;
     pa_stream* stream = nullptr;
+    bool checking = false;  // a look at the device is on its way
+    std::atomic<bool> monitorRefused{false};
     std::atomic<uint64_t> overflowCount{0};
 };
 

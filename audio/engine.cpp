@@ -44,6 +44,17 @@ bool SoundEngine::select(const std::string& choice, std::string* error)
     return true;
 }
 
+void SoundEngine::listenTo(std::unique_ptr<Source> other, const std::string& name)
+{
+    if (source)
+        source->stop();
+    source = std::move(other);
+    state = SourceState::Off;
+    current = name;
+    setStatus(SourceState::Waiting, "starting");
+    source->start(*this);
+}
+
 bool SoundEngine::levels(Levels& out)
 {
     if (state.load(std::memory_order_acquire) != SourceState::Live)

@@ -34,6 +34,8 @@ public:
     // leaves the engine on "test" and answers false with the reason in *error.
     bool select(const std::string& choice, std::string* error);
     const std::string& choice() const { return current; }
+    // Switches to a source made elsewhere (the amplifier's tap), named name.
+    void listenTo(std::unique_ptr<Source> source, const std::string& name);
 
     // The levels of the newest analysis while the source is live; false (and out untouched)
     // otherwise. Never waits. One reader thread.

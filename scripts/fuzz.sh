@@ -26,7 +26,7 @@ fi
 
 # clang with its runtime libraries (libFuzzer, the sanitizers) and what the readers build on.
 packages=(clang libclang-rt-dev cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools libgl-dev
-          libyaml-cpp-dev libsndfile1-dev libkissfft-dev libpulse-dev libxcb1-dev)
+          libyaml-cpp-dev libsndfile1-dev libsamplerate0-dev libkissfft-dev libpulse-dev libxcb1-dev)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools libgtest-dev libgmock-dev
           libbenchmark-dev libxcb1-dev libyaml-cpp-dev xvfb xdotool x11-apps x11-utils x11-xserver-utils python3
           qt6-base-dev qt6-base-dev-tools libgl-dev desktop-file-utils dpkg-dev
-          lintian man-db libpulse-dev libsndfile1-dev libkissfft-dev sox libsox-fmt-mp3 pulseaudio
+          lintian man-db libpulse-dev libsndfile1-dev libsamplerate0-dev libkissfft-dev sox libsox-fmt-mp3 pulseaudio
           pulseaudio-utils emscripten node-acorn chromium clang libclang-rt-dev ccache)
 # Node and npm (the browser tests): Debian's, unless the machine has its own.
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then

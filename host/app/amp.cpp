@@ -90,6 +90,7 @@ void Amp::startAmplifier(int outputChannels, bool play)
     amplifierControl = new AmplifierControl(this, outputChannels, play);
     connect(&form.panorin->clock(), &PanelClock::frameDrawn, amplifierControl, &AmplifierControl::publish);
     devMenu->deviceState()->setAmplifier(amplifierControl);
+    soundControl->setAmplifier(amplifierControl);
 }
 
 void Amp::bindAmplifierInputs(const QStringList& bindings)
@@ -97,9 +98,10 @@ void Amp::bindAmplifierInputs(const QStringList& bindings)
     if (!amplifierControl)
         return;
     for (const QString& binding : bindings) {
-        InputSource source;
-        const int input = binding.section(QLatin1Char('='), 0, 0).toInt() - 1;
-        if (readInputSource(binding.section(QLatin1Char('='), 1), source))
+        int input = 0;
+        chain::InputSource source;
+        QString error;
+        if (readInputBinding(binding, input, source, error))
             amplifierControl->bindInput(input, source);
     }
 }

@@ -62,7 +62,7 @@ public:
     // or 6; play false makes the virtual device but plays nothing. Its
     // settings follow the Controller after every frame. Once.
     void startAmplifier(int outputChannels, bool play);
-    // Binds the amplifier's inputs as --input does ("N=SOURCE", N from 1);
+    // Binds the amplifier's inputs as --input does ("N=SOURCE", N 0..7);
     // after startAmplifier. Bindings that name no source are left out.
     void bindAmplifierInputs(const QStringList& bindings);
     // Null until startAmplifier.

@@ -10,7 +10,9 @@
 #include "hooks.h"
 #include "panel/panelclock.h"
 #include "panel/panorin.h"
+#include "quitsignals.h"
 #include "scenario/scenariocommand.h"
+#include "sound/amplifiercontrol.h"
 #include "sound/soundcontrol.h"
 #include "store/profile.h"
 #include "store/settingsstore.h"
@@ -46,6 +48,7 @@ int main(int argc, char* argv[])
     const bool parsed = options.parse(CommandLine::arguments(argc, argv), error);
     const bool windowed = parsed && options.run == CommandLine::Run::Window;
     if (!parsed || (windowed && !checkSoundOption(options.audio, error)) ||
+        (windowed && !checkInputBindings(options.inputs, error)) ||
         (windowed && !checkProfileFiles(options, error, warning))) {
         print(stderr, QStringLiteral("panorin: %1\n").arg(error));
         return 2;
@@ -69,6 +72,8 @@ int main(int argc, char* argv[])
     }
     identity::nameApplication();
     QApplication app(argc, argv);
+    // A signal quits as closing the window does: the sound server's device goes, the settings stay.
+    quitsignals::quitOnSignals();
     if (options.headless())
         return runScenarios(options);
 

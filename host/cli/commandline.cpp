@@ -80,10 +80,12 @@ const std::vector<Option>& options()
          QStringLiteral("the amplifier's output: 2 (stereo; the default) or 6 (5.1: front/rear fade, centre and "
                         "a subwoofer below 120 Hz)")},
         {"input", nullptr, "N=SOURCE", Applies::Window, Usage::Optional,
-         QStringLiteral("N=SOURCE: N 1..8, SOURCE sink, none or tone:HZ (20..20000)"),
-         QStringLiteral("what the amplifier's input N (1..8) plays: sink (\"Sonorel amplifier\"), none (silence) or "
-                        "tone:HZ (a sine at -12 dBFS); again for more inputs (default: the first Computer input plays "
-                        "sink, the others none)")},
+         QStringLiteral("N=SOURCE: N 0..7, SOURCE sink, none, tone:HZ (20..20000), input, desktop or a sound file"),
+         QStringLiteral("what the amplifier's input N (0..7) plays for this run: sink (\"Sonorel amplifier\"), none "
+                        "(silence), tone:HZ (a sine at -12 dBFS), input (the recording input, played once the Sound "
+                        "menu says so), desktop (heard by the spectrum, never played back) or a sound file; again for "
+                        "more inputs (default: the Sound menu's, else the first Computer input plays sink, the others "
+                        "the spectrum's source)")},
         {"scenario", nullptr, "FILE...", Applies::Scenario, Usage::Starts, QStringLiteral("a file name"),
          QStringLiteral("play scenario files without a window, then exit")},
         {"output", nullptr, "DIR", Applies::Scenario, Usage::Optional, QStringLiteral("a folder"),
@@ -333,11 +335,8 @@ bool CommandLine::parse(const QStringList& arguments, QString& error)
         outputChannels = text.toInt();
     }
     for (const QString& binding : parser.values(QStringLiteral("input"))) {
-        static const QRegularExpression form(QStringLiteral("^[1-8]=(sink|none|tone:[0-9]+(\\.[0-9]+)?)$"));
-        const QRegularExpressionMatch m = form.match(binding);
-        const double hz =
-            m.hasMatch() && m.captured(1).startsWith(QLatin1String("tone:")) ? m.captured(1).mid(5).toDouble() : 1000;
-        if (!m.hasMatch() || hz < 20 || hz > 20000) {
+        static const QRegularExpression form(QStringLiteral("^[0-7]=.+$"));
+        if (!form.match(binding).hasMatch()) {
             error =
                 QStringLiteral("--input needs %1, found '%2'").arg(findOption(QStringLiteral("input"))->needs, binding);
             return false;

@@ -27,7 +27,7 @@ struct CommandLine {
     QString audio;                            // test, desktop, input or a file; empty: the kept choice
     bool audioOut = true;                     // --audio-out: default (true) or none (false)
     int outputChannels = 2;                   // --output-channels: 2 or 6
-    QStringList inputs;                       // --input N=SOURCE, checked: N 1..8, SOURCE sink, none or tone:HZ
+    QStringList inputs;                       // --input N=SOURCE, N 0..7 (the source is read by readInputBinding)
 
     // The scenario command's.
     QStringList scenarios;  // --scenario FILE and the files after it

@@ -145,8 +145,7 @@ DeviceSnapshot DeviceSnapshot::take(const AmplifierControl* amplifier)
         const AmplifierControl::Status a = amplifier->status();
         s.amplifier = static_cast<uint8_t>(1 + static_cast<int>(a.state));
         s.ampChannels = static_cast<uint8_t>(a.channels);
-        s.ampFeed = static_cast<uint8_t>(a.feed);
-        s.ampToneHz = a.feed == chain::Amplifier::Feed::Tone ? a.toneHz : 0;
+        s.ampFeedChanges = amplifier->feedChanges();
         s.ampUnderruns = a.underruns;
     }
     return s;
@@ -332,20 +331,8 @@ void DeviceStateView::write(const DeviceSnapshot& s)
         a.channels = s.ampChannels;
         a.underruns = s.ampUnderruns;
         a.device = false;
-        a.feed = static_cast<chain::Amplifier::Feed>(s.ampFeed);
-        a.toneHz = s.ampToneHz;
         ampOutput->setText(AmplifierControl::stateText(a));
-        switch (a.feed) {
-        case chain::Amplifier::Feed::Device:
-            ampInput->setText(tr("\u201cSonorel amplifier\u201d"));
-            break;
-        case chain::Amplifier::Feed::Tone:
-            ampInput->setText(tr("a %1 Hz tone").arg(double(a.toneHz)));
-            break;
-        case chain::Amplifier::Feed::Silence:
-            ampInput->setText(tr("silence"));
-            break;
-        }
+        ampInput->setText(amplifier != nullptr ? amplifier->hearsText() : QString());
         ampNote->setText(s.ampChannels == 6
                              ? QString()
                              : tr("Stereo output: front/rear, centre and subwoofer have no audible effect"));

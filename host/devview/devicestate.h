@@ -44,8 +44,7 @@ struct DeviceSnapshot {
     // The window's amplifier: 0 none, else 1 + AmplifierControl::State.
     uint8_t amplifier;
     uint8_t ampChannels;
-    uint8_t ampFeed;  // chain::Amplifier::Feed
-    float ampToneHz;
+    uint32_t ampFeedChanges;  // AmplifierControl::feedChanges: what it hears changed
     uint64_t ampUnderruns;
 
     // Zeroed first, so that padding compares equal too.

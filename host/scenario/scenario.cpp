@@ -26,6 +26,8 @@
 #include <string>
 
 #include "app/panelbuttons.h"
+#include "audio/inputfeed.h"
+#include "audio/timedamplifier.h"
 #include "audio/timedfile.h"
 #include "devview/panelbus.h"
 #include "panel/views.h"
@@ -33,7 +35,8 @@
 
 namespace {
 
-constexpr const char* TopKeys = "name, time, seed, panel, panels, bus-mhz, audio, settings and steps";
+constexpr const char* TopKeys =
+    "name, time, seed, panel, panels, bus-mhz, audio, inputs, audio-out, output-channels, settings and steps";
 constexpr const char* PanelMark = "{panel}";
 
 struct Pos {
@@ -125,12 +128,16 @@ private:
     bool readPanel(const Entry& e);
     bool readPanels(const Entry& e);
     bool choosePanel(const std::vector<Entry>& top);
-    bool picturePath(const Entry& e, const std::string& written, QString& path);
+    bool picturePath(const Entry& e, const std::string& written, QString& path,
+                     const char* example = "golden/{panel}/volume.png");
     bool readTime(const Entry& e);
     bool readSeed(const Entry& e);
     bool readSettings(const Entry& e);
     bool readBusMhz(const Entry& e);
     bool readAudio(const Entry& e);
+    bool readInputs(const Entry& e);
+    bool readAudioOut(const Entry& e);
+    bool readOutputChannels(const Entry& e);
     bool readSteps(const Entry& e);
     bool readStep(const YAML::Node& item, Pos listAt);
 
@@ -345,6 +352,12 @@ bool Reader::read(const std::string& text)
             ok = readBusMhz(e);
         } else if (e.name == "audio") {
             ok = readAudio(e);
+        } else if (e.name == "inputs") {
+            ok = readInputs(e);
+        } else if (e.name == "audio-out") {
+            ok = readAudioOut(e);
+        } else if (e.name == "output-channels") {
+            ok = readOutputChannels(e);
         } else if (e.name == "steps") {
             ok = readSteps(e);
             haveSteps = true;
@@ -433,12 +446,12 @@ bool Reader::choosePanel(const std::vector<Entry>& top)
 
 // A picture's path with {panel} replaced by the panel played. A file of
 // several panels names each picture after its panel.
-bool Reader::picturePath(const Entry& e, const std::string& written, QString& path)
+bool Reader::picturePath(const Entry& e, const std::string& written, QString& path, const char* example)
 {
     path = QString::fromStdString(written);
     if (out.panels.size() > 1 && !path.contains(QLatin1String(PanelMark)))
         return fail(pos(e.value, e.at), e.name + " of a file with several panels needs " + PanelMark +
-                                            " in its path, such as golden/{panel}/volume.png, found " +
+                                            " in its path, such as " + example + ", found " +
                                             inQuotes(written));
     path.replace(QLatin1String(PanelMark), findPanelSize(out.panel)->name());
     return true;
@@ -500,6 +513,89 @@ bool Reader::readAudio(const Entry& e)
     std::string why;
     if (!sound::TimedFile::open(QFile::encodeName(out.audio).toStdString(), &why))
         return fail(pos(e.value, e.at), "audio: cannot play " + out.audio.toStdString() + ": " + why);
+    return true;
+}
+
+// Input numbers as the setup menu counts them, 0..7, each bound to a source
+// that can be heard in virtual time.
+bool Reader::readInputs(const Entry& e)
+{
+    if (e.value.IsNull())
+        return true;
+    std::vector<Entry> list;
+    if (!entries(e.value, e.at, "inputs needs a map of input numbers 0..7 to sources, such as 1: tone:1000", list))
+        return false;
+    for (const Entry& i : list) {
+        int64_t n = 0;
+        if (!wholeNumber(i.key, i.at, "an input", 0, chain::TimedAmplifier::Inputs - 1, n))
+            return false;
+        for (const ScenarioInput& earlier : out.inputs)
+            if (earlier.input == n)
+                return fail(i.at, "input " + std::to_string(n) + " appears twice (first at line " +
+                                      std::to_string(earlier.line) + ")");
+        const std::string need = "input " + std::to_string(n) + " needs a source: tone:HZ, none or a sound file";
+        std::string text;
+        if (!scalar(i.value, i.at, need, text))
+            return false;
+        const Pos where = pos(i.value, i.at);
+        ScenarioInput bound;
+        bound.input = static_cast<int>(n);
+        bound.line = i.at.line;
+        bound.column = i.at.column;
+        std::string why;
+        if (!chain::parseInputSource(text, bound.source, &why))
+            return fail(where, "input " + std::to_string(n) + ": " + why);
+        using Kind = chain::InputSource::Kind;
+        switch (bound.source.kind) {
+        case Kind::Sink:
+        case Kind::Input:
+        case Kind::Desktop:
+            return fail(where, "input " + std::to_string(n) + ": " + text +
+                                   " is live sound from the sound server, which a scenario cannot hear in virtual "
+                                   "time; use tone:HZ, none or a sound file");
+        case Kind::File: {
+            const QString path =
+                QDir::cleanPath(QFileInfo(file).dir().filePath(QString::fromStdString(bound.source.path)));
+            bound.source.path = QFile::encodeName(path).toStdString();
+            if (!chain::FileFeed::open(bound.source.path, &why))
+                return fail(where, "input " + std::to_string(n) + ": cannot play " + path.toStdString() + ": " + why);
+            break;
+        }
+        case Kind::None:
+        case Kind::Tone:
+            break;
+        }
+        out.inputs.push_back(bound);
+    }
+    std::sort(out.inputs.begin(), out.inputs.end(),
+              [](const ScenarioInput& a, const ScenarioInput& b) { return a.input < b.input; });
+    return true;
+}
+
+// A WAV file in the output folder, as pictures written are.
+bool Reader::readAudioOut(const Entry& e)
+{
+    const std::string need = "audio-out needs a file name such as amplifier.wav";
+    std::string p;
+    if (!scalar(e.value, e.at, need, p))
+        return false;
+    if (p.empty())
+        return fail(pos(e.value, e.at), need);
+    const Pos where = pos(e.value, e.at);
+    out.audioOutLine = where.line;
+    out.audioOutColumn = where.column;
+    return picturePath(e, p, out.audioOut, "{panel}/amplifier.wav");
+}
+
+bool Reader::readOutputChannels(const Entry& e)
+{
+    const std::string need = "output-channels needs 2 (stereo) or 6 (5.1)";
+    std::string s;
+    if (!scalar(e.value, e.at, need, s))
+        return false;
+    if (s != "2" && s != "6")
+        return fail(pos(e.value, e.at), need + ", found " + inQuotes(s));
+    out.outputChannels = s == "2" ? 2 : 6;
     return true;
 }
 

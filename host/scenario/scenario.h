@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/inputfeed.h"
 #include "devview/panelbus.h"
 #include "panel/panelsize.h"
 
@@ -50,6 +51,15 @@ struct ScenarioStep {
     int64_t frameMax = -1;  // expect-traffic: the most pixels a frame; -1 unchecked
 };
 
+// An amplifier input the file binds to a source: a tone, silence or a sound
+// file (its path resolved against the file's folder).
+struct ScenarioInput {
+    int input = 0;  // 0..7
+    chain::InputSource source;
+    int line = 0;
+    int column = 0;
+};
+
 struct Scenario {
     static constexpr int64_t MaxStepMs = 24 * 3600 * 1000;
     static constexpr int64_t RemotePressMs = 100;  // `remote: NAME` holds the key this long
@@ -68,6 +78,11 @@ struct Scenario {
     std::vector<QSize> panels;                            // every one the file plays on; panel is among them
     double busMhz = panelbus::DefaultMhz;                 // the panel bus expect-traffic measures against
     QString audio;  // the sound file the spectrum hears, resolved against the file's folder; empty: none
+    std::vector<ScenarioInput> inputs;  // in input order
+    QString audioOut;  // where the amplifier's output is written, as written with {panel} replaced; empty: nowhere
+    int audioOutLine = 0;
+    int audioOutColumn = 0;
+    int outputChannels = 2;  // of the amplifier's output: 2 or 6
     std::vector<std::pair<uint16_t, uint16_t>> settings;  // ParamId, value; in file order
     std::vector<ScenarioStep> steps;
 

@@ -16,6 +16,7 @@
 
 #include "cli/commandline.h"
 #include "panel/panelsize.h"
+#include "quitsignals.h"
 #include "scenario/scenario.h"
 #include "scenario/scenariorunner.h"
 
@@ -89,7 +90,17 @@ FileReport playApart(const Scenario& scenario, const CommandLine& options)
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     child.start(QCoreApplication::applicationFilePath(), arguments);
-    const bool finished = child.waitForStarted(-1) && child.waitForFinished(-1);
+    bool finished = child.waitForStarted(-1);
+    bool stopping = false;
+    while (finished && !child.waitForFinished(100)) {
+        if (child.state() == QProcess::NotRunning) {
+            finished = false;
+        } else if (!stopping && quitsignals::caught()) {
+            // The child stops before its next step, as this process does.
+            child.terminate();
+            stopping = true;
+        }
+    }
     report.details = QString::fromUtf8(child.readAllStandardError());
     print(stderr, report.details);
     if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() < 0 || child.exitCode() > 2) {
@@ -195,7 +206,11 @@ int runScenarios(const CommandLine& options)
                               : here  ? playHere(scenario, options)
                                       : playApart(scenario, options));
             reports.back().seconds = clock.elapsed() / 1000.0;
+            if (quitsignals::caught())
+                break;
         }
+        if (quitsignals::caught())
+            break;
     }
 
     int counts[3] = {0, 0, 0};
@@ -216,5 +231,7 @@ int runScenarios(const CommandLine& options)
             return NotRun;
         }
     }
+    if (const int signal = quitsignals::caught())
+        return quitsignals::exitStatus(signal);
     return counts[NotRun] ? NotRun : counts[Failed] ? Failed : Passed;
 }

@@ -14,14 +14,19 @@
 #include <memory>
 
 #include "app/amp.h"
+#include "audio/chainmodel.h"
+#include "audio/timedamplifier.h"
 #include "audio/timedfile.h"
+#include "core/hwhooks.h"
 #include "core/params.h"
 #include "devview/traffic.h"
 #include "hooks.h"
+#include "models/audio.h"
 #include "panel/panelclock.h"
 #include "panel/panelsize.h"
 #include "panel/panorin.h"
 #include "panel/timing.h"
+#include "quitsignals.h"
 #include "scenario/paneldriver.h"
 #include "scenario/picturecompare.h"
 #include "scenario/scenario.h"
@@ -75,6 +80,10 @@ private:
     bool inside(int n, const ScenarioStep& s);
     bool failed(int n, const ScenarioStep& s, const QString& expected, const QString& found);
     bool broken(const ScenarioStep& s, const QString& what);
+    bool broken(int line, int column, const QString& what);
+    bool bindInputs();
+    bool startAmplifier();
+    void renderSound();
     QImage panel() { return window.ui().panorin->panelImage(); }
 
     // The scenario's sound, heard in virtual time.
@@ -86,6 +95,13 @@ private:
     Amp window;
     PanelDriver driver;
     std::unique_ptr<sound::TimedFile> heard;
+    // What each input the file binds sounds like to the spectrum; null: not bound.
+    std::unique_ptr<sound::TimedFile> inputHeard[chain::TimedAmplifier::Inputs];
+    // The amplifier's output, rendered up to renderedMs; null without audio-out.
+    std::unique_ptr<chain::TimedAmplifier> amplifier;
+    QString amplifierPath;
+    int64_t renderedMs = 0;
+    QString renderError;
     SpectrumSource soundSource{&Player::readSound, this};
     ScenarioOutcome outcome;
 
@@ -122,8 +138,19 @@ ScenarioOutcome Player::play()
         }
         hooks.sound = &soundSource;
     }
+    if (!bindInputs())
+        return outcome;
+    if (!scenario.inputs.empty())
+        hooks.sound = &soundSource;
+    if (!startAmplifier())
+        return outcome;
     attachHost(hooks);
     driver.start();
+    if (amplifier) {
+        // The settings as the window's amplifier takes them after every frame.
+        renderSound();
+        QObject::connect(&window.ui().panorin->clock(), &PanelClock::frameDrawn, [this] { renderSound(); });
+    }
     QObject::connect(&window.ui().panorin->clock(), &PanelClock::frameDrawn, [this] {
         const uint64_t sent = portTraffic.pixels;
         playing.busiestFrame = std::max(playing.busiestFrame, sent - playing.frameStart);
@@ -132,6 +159,15 @@ ScenarioOutcome Player::play()
     });
     for (size_t i = 0; i < scenario.steps.size(); ++i) {
         const ScenarioStep& s = scenario.steps[i];
+        if (const int signal = quitsignals::caught()) {
+            outcome.status = ScenarioOutcome::Broken;
+            outcome.messages << QStringLiteral("%1:%2: stopped by signal %3 before step %4")
+                                    .arg(scenario.file)
+                                    .arg(s.line)
+                                    .arg(signal)
+                                    .arg(i + 1);
+            break;
+        }
         const bool timed = stepTakesTime(s.kind);
         if (timed)
             playing = {&s, driver.elapsedMs(), portTraffic.pixels, portTraffic.pixels};
@@ -144,13 +180,102 @@ ScenarioOutcome Player::play()
         }
     }
     outcome.virtualMs = driver.elapsedMs();
+    if (amplifier) {
+        renderSound();
+        std::string why;
+        if (renderError.isEmpty() && !amplifier->finish(&why))
+            renderError = QString::fromStdString(why);
+        if (!renderError.isEmpty())
+            broken(scenario.audioOutLine, scenario.audioOutColumn, QStringLiteral("audio-out: ") + renderError);
+    }
     return outcome;
 }
 
+namespace {
+
+// Null for silence, or when a file no longer plays (why says so).
+std::unique_ptr<chain::Feed> feedOf(const chain::InputSource& source, std::string& why)
+{
+    switch (source.kind) {
+    case chain::InputSource::Kind::Tone:
+        return std::make_unique<chain::ToneFeed>(source.hz);
+    case chain::InputSource::Kind::File:
+        return chain::FileFeed::open(source.path, &why);
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+bool Player::bindInputs()
+{
+    for (const ScenarioInput& bound : scenario.inputs) {
+        std::string why;
+        std::unique_ptr<chain::Feed> feed = feedOf(bound.source, why);
+        if (!why.empty())
+            return broken(bound.line, bound.column,
+                          QStringLiteral("input %1: cannot play %2: %3")
+                              .arg(bound.input)
+                              .arg(QFile::decodeName(bound.source.path.c_str()), QString::fromStdString(why)));
+        if (!feed)
+            feed = std::make_unique<chain::SilentFeed>();
+        inputHeard[bound.input] = sound::TimedFile::of(std::move(feed));
+    }
+    return true;
+}
+
+// The output file, before anything is played; each input's feed plays from time 0.
+bool Player::startAmplifier()
+{
+    if (scenario.audioOut.isEmpty())
+        return true;
+    amplifier = std::make_unique<chain::TimedAmplifier>(scenario.outputChannels);
+    for (const ScenarioInput& bound : scenario.inputs) {
+        std::string why;
+        amplifier->bind(bound.input, feedOf(bound.source, why));
+    }
+    if (!scenario.audio.isEmpty())
+        amplifier->bindUnbound(chain::FileFeed::open(QFile::encodeName(scenario.audio).toStdString(), nullptr));
+    amplifierPath = QDir(output).filePath(scenario.audioOut);
+    std::string why = "cannot make its folder";
+    if (!QDir().mkpath(QFileInfo(amplifierPath).absolutePath()) ||
+        !amplifier->writeTo(QFile::encodeName(amplifierPath).toStdString(), &why)) {
+        amplifier.reset();
+        return broken(scenario.audioOutLine, scenario.audioOutColumn,
+                      QStringLiteral("audio-out: cannot write %1: %2").arg(amplifierPath, QString::fromStdString(why)));
+    }
+    return true;
+}
+
+// The sound since the last call with the settings and input of then; then
+// the Controller's settings and stand-by as they are now.
+void Player::renderSound()
+{
+    const int64_t now = driver.elapsedMs();
+    const AudioData& data = audioState().data;
+    if (now > renderedMs && renderError.isEmpty()) {
+        std::string why;
+        if (!amplifier->render(static_cast<int>((now - renderedMs) * (chain::SampleRate / 1000)), data.currentInput,
+                               &why))
+            renderError = QString::fromStdString(why);
+    }
+    renderedMs = now;
+    amplifier->set(chain::settingsFromModel(data, hardwareOutputs().standby == 0));
+}
+
+// The selected input's sound, before the volume: its binding, else the audio
+// file, else nothing (the pseudo-random levels).
 bool Player::readSound(void* context, uint8_t levels[2][SpectrumBands])
 {
     auto* self = static_cast<Player*>(context);
-    self->heard->levelsAt(self->driver.elapsedMs(), *reinterpret_cast<sound::Levels*>(levels));
+    const int input = audioState().data.currentInput;
+    sound::TimedFile* sound = input < chain::TimedAmplifier::Inputs && self->inputHeard[input]
+                                  ? self->inputHeard[input].get()
+                                  : self->heard.get();
+    if (!sound)
+        return false;
+    sound->levelsAt(self->driver.elapsedMs(), *reinterpret_cast<sound::Levels*>(levels));
     return true;
 }
 
@@ -165,11 +290,13 @@ bool Player::failed(int n, const ScenarioStep& s, const QString& expected, const
     return false;
 }
 
-bool Player::broken(const ScenarioStep& s, const QString& what)
+bool Player::broken(const ScenarioStep& s, const QString& what) { return broken(s.line, s.column, what); }
+
+bool Player::broken(int line, int column, const QString& what)
 {
     outcome.status = ScenarioOutcome::Broken;
     const QString on = scenario.panels.size() > 1 ? scenario.onPanel() + QLatin1Char(':') : QString();
-    outcome.messages << QStringLiteral("%1:%2:%3:%4 %5").arg(scenario.file).arg(s.line).arg(s.column).arg(on, what);
+    outcome.messages << QStringLiteral("%1:%2:%3:%4 %5").arg(scenario.file).arg(line).arg(column).arg(on, what);
     return false;
 }
 

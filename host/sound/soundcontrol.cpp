@@ -15,6 +15,7 @@
 
 #include "app/amp.h"
 #include "audio/soundfile.h"
+#include "sound/amplifiercontrol.h"
 #include "store/settingsstore.h"
 
 const QString SoundControl::ChoiceKey = QStringLiteral("host/audio");
@@ -187,6 +188,15 @@ void SoundControl::chooseFile()
 
 void SoundControl::refreshStatus()
 {
+    if (amplifier != nullptr && amplifier->spectrumHearsInput()) {
+        if (amplifier->inputHeard())
+            showStatus(sound::SourceState::Live, tr("Sound: the selected input: %1").arg(amplifier->hearsText()));
+        else
+            showStatus(sound::SourceState::Waiting,
+                       tr("Sound: the selected input: %1: no sound from the amplifier; test levels")
+                           .arg(amplifier->hearsText()));
+        return;
+    }
     const sound::SoundEngine::Status& status = sounds->status();
     const QString text = QString::fromUtf8(status.text);
     const QString now = choice();
@@ -224,5 +234,7 @@ bool SoundControl::read(void* context, uint8_t levels[2][SpectrumBands])
 {
     static_assert(sound::Bands == SpectrumBands && sound::Channels == 2, "the analyser fills the panel's bands");
     auto* self = static_cast<SoundControl*>(context);
+    if (self->amplifier != nullptr && self->amplifier->spectrumHearsInput())
+        return self->amplifier->inputLevels(*reinterpret_cast<sound::Levels*>(levels));
     return self->sounds->levels(*reinterpret_cast<sound::Levels*>(levels));
 }

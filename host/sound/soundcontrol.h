@@ -15,6 +15,7 @@
 #include "models/spectrum.h"
 
 class Amp;
+class AmplifierControl;
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -54,6 +55,10 @@ public:
     using FileAsker = std::function<QString(const QString& title, const QString& folder)>;
     void setFileAsker(FileAsker asker) { askFile = std::move(asker); }
 
+    // The amplifier whose selected input the spectrum hears when that input
+    // has a source of its own.
+    void setAmplifier(AmplifierControl* a) { amplifier = a; }
+
     // For the Controller's hooks: the newest levels while a source is live.
     const SpectrumSource* spectrumSource() const { return &source; }
     // Reads the source's newest state into the status field now (a timer
@@ -77,6 +82,7 @@ private:
     void showStatus(sound::SourceState state, const QString& text);
 
     Amp* window;
+    AmplifierControl* amplifier = nullptr;
     std::unique_ptr<sound::SoundEngine> sounds;
     SpectrumSource source;
     FileAsker askFile;

@@ -6,15 +6,16 @@
 #include <pulse/simple.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <limits>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,22 +24,12 @@
 #include "audio/chainamplifier.h"
 #include "audio/chainserver.h"
 #include "tests/chain/measure.h"
+#include "tests/support/soundserver.h"
 
 namespace {
 
-bool eventually(const std::function<bool()>& condition, int ms = 10000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
-
-int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+using soundtest::eventually;
+using soundtest::run;
 
 std::string output(const std::string& command)
 {
@@ -57,41 +48,19 @@ class ChainServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/chain-server-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
-        runtime = folder;
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        unsetenv("PULSE_SERVER");
+        server = std::make_unique<soundtest::SoundServer>(folder);
         ASSERT_TRUE(startServer());
     }
 
     void TearDown() override
     {
-        stopServer();
-        run("rm -rf '" + runtime + "'");
+        server.reset();
+        run(std::string("rm -rf '") + folder + "'");
     }
 
-    bool startServer()
-    {
-        const int rc =
-            run("pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes"
-                " --log-target=file:'" +
-                runtime +
-                "/pulse.log' -L module-native-protocol-unix"
-                " -L 'module-null-sink sink_name=speakers rate=48000 channels=2'"
-                " -L module-always-sink");
-        return rc == 0 && eventually([] { return run("pactl info") == 0; });
-    }
-
-    void stopServer()
-    {
-        std::ifstream pidFile(runtime + "/pulse/pid");
-        int pid = 0;
-        if (pidFile >> pid && pid > 0) {
-            kill(pid, SIGTERM);
-            eventually([pid] { return kill(pid, 0) != 0; });
-        }
-    }
+    bool startServer() { return server->start(); }
+    void stopServer() { server->stop(); }
 
     static bool sinkListed()
     {
@@ -158,7 +127,8 @@ protected:
         return p;
     }
 
-    std::string runtime;
+    char folder[32] = "/tmp/chain-server-XXXXXX";
+    std::unique_ptr<soundtest::SoundServer> server;
 };
 
 TEST_F(ChainServer, TheVirtualOutputDeviceLivesAsLongAsTheProgram)
@@ -176,6 +146,100 @@ TEST_F(ChainServer, TheVirtualOutputDeviceLivesAsLongAsTheProgram)
         ASSERT_TRUE(eventually([&] { return sink.present() && sinkListed(); }));
     }
     EXPECT_FALSE(sinkListed());
+}
+
+// A process that waits until it is killed, reaped when it goes out of scope.
+struct Sleeper {
+    Sleeper() : pid(fork())
+    {
+        if (pid == 0) {
+            pause();
+            _exit(0);
+        }
+    }
+    ~Sleeper() { reap(); }
+    void reap()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+    pid_t pid;
+};
+
+// The maker's pid written on the device "sonorel_amplifier", or "" when the
+// device is missing or says none.
+std::string ownerOnServer()
+{
+    const std::string sinks = output("pactl list sinks");
+    const size_t at = sinks.find(std::string("Name: ") + chain::VirtualSink::Name);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::string key = std::string(chain::VirtualSink::OwnerPid) + " = \"";
+    const size_t p = sinks.find(key, at);
+    const size_t next = sinks.find("Name: ", at + 1);
+    if (p == std::string::npos || p > next) {
+        return {};
+    }
+    return sinks.substr(p + key.size(), sinks.find('"', p + key.size()) - p - key.size());
+}
+
+// A device left on the server as a copy of the program that is gone, or
+// another that still runs, leaves it; the token's boot or namespace part
+// tells whether this machine can judge the pid.
+TEST_F(ChainServer, ADeviceLeftByAGoneCopyIsMadeAnewAndAnotherCopysIsLeftAlone)
+{
+    const std::string me = std::to_string(getpid());
+    Sleeper dead;
+    const std::string deadPid = std::to_string(dead.pid);
+    const std::string deadToken = chain::processToken(dead.pid);
+    // Start times count in ticks of the clock: the live one starts in a later tick.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    Sleeper live;
+    const std::string liveToken = chain::processToken(live.pid);
+    ASSERT_FALSE(liveToken.empty());
+    ASSERT_NE(liveToken, deadToken);
+    dead.reap();
+    ASSERT_TRUE(chain::processToken(std::stol(deadPid)).empty());
+    const std::string elsewhere = "0-other-boot" + deadToken.substr(deadToken.find('/'));
+
+    struct Case {
+        const char* what;
+        std::string pid;  // empty: a device without a maker's marks
+        std::string token;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"a killed copy", deadPid, deadToken, true},
+        {"a running copy", std::to_string(live.pid), liveToken, false},
+        {"a pid now used by another process", std::to_string(live.pid), deadToken, true},
+        {"another machine", deadPid, elsewhere, false},
+        {"made by hand", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string properties = "device.description=Left";
+        if (!c.pid.empty()) {
+            properties += std::string(" ") + chain::VirtualSink::OwnerPid + "=" + c.pid + " " +
+                          chain::VirtualSink::OwnerToken + "=" + c.token;
+        }
+        ASSERT_EQ(run("pactl load-module module-null-sink sink_name=sonorel_amplifier \"sink_properties='" +
+                      properties + "'\""),
+                  0);
+        ASSERT_EQ(ownerOnServer(), c.pid);
+        {
+            chain::VirtualSink sink;
+            ASSERT_TRUE(eventually([&] { return sink.present(); }));
+            EXPECT_EQ(ownerOnServer(), c.replaced ? me : c.pid);
+        }
+        // The copy's own device goes when it does; another's stays.
+        EXPECT_EQ(sinkListed(), !c.replaced);
+        run("pactl unload-module $(pactl list short modules | awk '/sink_name=sonorel_amplifier/ {print $1}')");
+        ASSERT_FALSE(sinkListed());
+    }
 }
 
 TEST_F(ChainServer, WithNoServerTheSinkWaitsAndComesWhenTheServerDoes)
@@ -246,9 +310,9 @@ TEST_F(ChainServer, MusicPlayedIntoTheAmplifierComesOutProcessed)
     ASSERT_TRUE(eventually([&] { return amplifier.devicePresent(); }));
 
     // A player sends a -12 dBFS tone to "Sonorel amplifier".
-    const std::string tone = runtime + "/tone.wav";
+    const std::string tone = std::string(folder) + "/tone.wav";
     ASSERT_EQ(run("sox -D -n -r 48000 -c 2 -b 32 -e float '" + tone + "' synth 30 sine 500 gain -12"), 0);
-    const std::string pid = runtime + "/paplay.pid";
+    const std::string pid = std::string(folder) + "/paplay.pid";
     ASSERT_EQ(std::system(("paplay -d sonorel_amplifier '" + tone + "' & echo $! > '" + pid + "'").c_str()), 0);
     ASSERT_TRUE(eventually([&] { return level(capture(0.2), 500) > -30; }));
     EXPECT_NEAR(heard(500), -12 - 6, 0.1);

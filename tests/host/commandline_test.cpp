@@ -257,13 +257,15 @@ TEST(CommandLine, BadLinesSayWhatTheOptionAcceptsAndExitWithTwo)
         {{"--output-channels=6.0"}, "--output-channels needs 2 or 6, found '6.0'"},
         {{"--output-channels"}, "--output-channels needs 2 or 6"},
         {{"--scenario", "a.yaml", "--output-channels", "6"}, "--output-channels goes without --scenario"},
-        {{"--input", "0=sink"},
-         "--input needs N=SOURCE: N 1..8, SOURCE sink, none or tone:HZ (20..20000), found '0=sink'"},
-        {{"--input", "2=sink", "--input", "9=none"}, "--input needs N=SOURCE: N 1..8, SOURCE sink, none or tone:HZ"},
+        {{"--input", "8=sink"},
+         "--input needs N=SOURCE: N 0..7, SOURCE sink, none, tone:HZ (20..20000), input, desktop or a sound file, "
+         "found '8=sink'"},
+        {{"--input", "2=sink", "--input", "-1=none"}, "--input needs N=SOURCE: N 0..7"},
         {{"--input", "1=tone:10"},
-         "--input needs N=SOURCE: N 1..8, SOURCE sink, none or tone:HZ (20..20000), found '1=tone:10'"},
-        {{"--input", "1=tone:"}, "--input needs N=SOURCE"},
-        {{"--input", "1=radio"}, "--input needs N=SOURCE"},
+         "--input: '1=tone:10': tone:HZ needs a frequency from 20 to 20000 Hz, such as tone:1000, found \"10\""},
+        {{"--input", "1="}, "--input needs N=SOURCE"},
+        {{"--input", "1=no-such.flac"}, "--input: cannot play no-such.flac: "},
+        {{"--input", "1=" PANORIN_SOURCE_DIR "/README.md"}, "--input: cannot play " PANORIN_SOURCE_DIR "/README.md: "},
         {{"--input"}, "--input needs N=SOURCE"},
     };
     for (const Case& c : cases) {
@@ -296,7 +298,8 @@ TEST(CommandLine, GoodLinesStartTheWindow)
         {"--audio", "desktop"},  // with or without a sound server
         {"--audio-out", "none", "--output-channels", "6"},
         {"--audio-out=default", "--output-channels=2"},
-        {"--input", "1=tone:440", "--input=2=none", "--input", "3=sink"},
+        {"--input", "0=tone:440", "--input=1=none", "--input", "2=sink", "--input", "3=desktop", "--input", "4=input"},
+        {"--input", "5=" PANORIN_SOURCE_DIR "/tests/scenarios/sound/chord.flac"},
     };
     int n = 0;
     for (const QStringList& line : lines) {

@@ -1,7 +1,9 @@
 #include "program.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 namespace program {
 
@@ -17,6 +19,20 @@ Outcome run(const QStringList& arguments, const QProcessEnvironment& env)
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+bool catches(qint64 pid, int signal)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        // The signals the process catches: a mask in hexadecimal, bit N-1 for signal N.
+        for (const QByteArray& line : contents(QStringLiteral("/proc/%1/status").arg(pid)).split('\n'))
+            if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1)
+                return true;
+        QThread::msleep(20);
+    } while (clock.elapsed() < 10000);
+    return false;
 }
 
 QByteArray contents(const QString& path)

@@ -18,6 +18,10 @@ struct Outcome {
 // Runs the built program with these arguments and waits for it to end.
 Outcome run(const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
+// Waits until a running program catches the signal (its handler is in
+// place); false when it does not within ten seconds.
+bool catches(qint64 pid, int signal);
+
 // A file's bytes; empty when it cannot be read.
 QByteArray contents(const QString& path);
 // Writes the bytes to the file; false when it cannot be written.

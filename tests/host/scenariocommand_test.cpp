@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <signal.h>
+
 #include "program.h"
 
 namespace {
@@ -239,6 +241,44 @@ steps:
     EXPECT_EQ(image("reseeded", "standby.png"), image("UTC", "standby.png"));
     EXPECT_NE(image("reseeded", "tuner.png"), image("UTC", "tuner.png"));  // other spectrum levels
     EXPECT_FALSE(QDir(dir.filePath("config")).exists());
+}
+
+// A signal stops a run before its next step, a file played apart as well,
+// and the status says which signal; the files after it are not played.
+TEST(ScenarioCommand, ASignalStopsTheRunWithItsStatus)
+{
+    QTemporaryDir dir;
+    QByteArray steps = "steps:\n  - press: Stby\n";
+    for (int i = 0; i < 3000; ++i)
+        steps += "  - wait: 60s\n";  // minutes of real time with the panel awake
+    const QString first = write(dir, "first.yaml", steps);
+    const QString second = write(dir, "second.yaml", steps);
+    struct Case {
+        QStringList files;
+        int signal;
+        QString said;
+    };
+    const Case cases[] = {
+        {{first}, SIGTERM, ": stopped by signal 15 before step "},
+        {{first, second}, SIGINT, first + ": could not be played: it ended with "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files.size());
+        QProcess p;
+        p.start(QStringLiteral(PANORIN_BINARY),
+                QStringList{"--scenario"} + c.files + QStringList{"--output", dir.filePath("out")});
+        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(program::catches(p.processId(), c.signal));
+        kill(static_cast<pid_t>(p.processId()), c.signal);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 128 + c.signal);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(err.startsWith(first + ":") && err.contains(c.said)) << err.toStdString();
+        EXPECT_TRUE(out.startsWith("ERROR " + first)) << out.toStdString();
+        EXPECT_FALSE(out.contains(second)) << out.toStdString();
+    }
 }
 
 }  // namespace

@@ -231,13 +231,13 @@ async function check(file, folder, doc, panel) {
 }
 
 // Every folder but traffic/ (panel traffic is the desktop's measure), and no
-// file that hears a sound file (the page has no sound library).
+// file that hears a sound file or plays the amplifier (the page has no sound library).
 for (const folder of fs.readdirSync(SCENARIOS).filter((f) => f !== 'traffic').sort()) {
   const dir = path.join(SCENARIOS, folder);
   for (const name of fs.readdirSync(dir).filter((f) => f.endsWith('.yaml')).sort()) {
     const file = path.join(dir, name);
     const doc = YAML.parse(fs.readFileSync(file, 'utf8'));
-    if (doc.audio !== undefined)
+    if (doc.audio !== undefined || doc.inputs !== undefined || doc['audio-out'] !== undefined)
       continue;
     for (const panel of panelsOf(doc))
       test(`${folder}/${name} on ${panel}`, () => check(file, folder, doc, panel));
