@@ -17,8 +17,9 @@
   const MAX_OWED_MS = 250;
   // The Controller's frame: a tick every millisecond, a frame every 40th.
   const FRAME_MS = 40;
-  // After this much device time without a change on the panel, an animation
-  // frame is asked for every IDLE_FRAMES frames only (well below MAX_OWED_MS).
+  // After this much device time without a change on the panel and with
+  // nothing held, an animation frame is asked for every IDLE_FRAMES frames
+  // only (well below MAX_OWED_MS).
   const QUIET_MS = 200;
   const IDLE_FRAMES = 4;
   // The dial's positions run 0..DIAL_MAX and wrap; a wheel notch moves WHEEL_STEP of them.
@@ -233,13 +234,14 @@
   // drew. Between the Controller's frames nothing changes on the panel, so
   // the next animation frame is asked for once the next frame falls due (a
   // button changing in between runs the ticks owed itself); while the panel
-  // stays still, once every IDLE_FRAMES frames, as each one asks the browser
-  // to put the page on screen anew.
+  // stays still and nothing is held, once every IDLE_FRAMES frames, as each
+  // one asks the browser to put the page on screen anew.
   function animate() {
     frameTimer = 0;
     runOwed();
     paint(false);
-    askFrame(M._webElapsed() - changedAt >= QUIET_MS ? IDLE_FRAMES : 1);
+    const still = M._webElapsed() - changedAt >= QUIET_MS && M._webButtons() === 0 && remoteHeld < 0;
+    askFrame(still ? IDLE_FRAMES : 1);
   }
 
   function askFrame(frames) {
