@@ -221,7 +221,8 @@ describe('panel', () => {
     });
     await page.goto(site.url);
     await page.evaluate(() => window.panorin.ready);
-    // Frames per second and device seconds per second over two seconds.
+    // Frames per second and device seconds per second over two seconds (device
+    // time runs at animation frames, so each end may lag by up to four frames).
     const rates = async () => {
       const count = () => page.evaluate(() => [window.animationFrames, window.panorin.elapsed(), performance.now()]);
       const [f0, d0, t0] = await count();
@@ -233,7 +234,7 @@ describe('panel', () => {
     assert.strictEqual(await view(page), 'Standby');
     const still = await rates();
     assert.ok(still.frames < 16, `${still.frames.toFixed(1)} animation frames a second in stand-by`);
-    assert.ok(still.device > 0.8 && still.device < 1.05, `${still.device.toFixed(2)} device s a second`);
+    assert.ok(still.device > 0.8 && still.device < 1.15, `${still.device.toFixed(2)} device s a second`);
 
     await page.keyboard.down('1');
     await page.waitForTimeout(150);
@@ -242,7 +243,7 @@ describe('panel', () => {
     assert.notStrictEqual(await view(page), 'Standby');
     const moving = await rates();  // the spectrum changes at every frame
     assert.ok(moving.frames > 18, `${moving.frames.toFixed(1)} animation frames a second awake`);
-    assert.ok(moving.device > 0.8 && moving.device < 1.05, `${moving.device.toFixed(2)} device s a second`);
+    assert.ok(moving.device > 0.8 && moving.device < 1.15, `${moving.device.toFixed(2)} device s a second`);
     await context.close();
   });
 
