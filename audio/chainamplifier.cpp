@@ -31,7 +31,8 @@ constexpr int PaceFrames = SampleRate / 100;
 // The server's default recording source or its default output's monitor.
 class CaptureFeeder : public InputFeeder {
 public:
-    explicit CaptureFeeder(const char* device) : capture(queue, device) {}
+    CaptureFeeder(const char* device, bool recordingOnly) : capture(queue, device, recordingOnly) {}
+    bool refused() const override { return capture.refused(); }
 
 private:
     ServerCapture capture;
@@ -205,7 +206,8 @@ void Amplifier::feedServer(Feed what)
         feed(what);
         return;
     }
-    change(what, 0, new CaptureFeeder(what == Feed::Desktop ? "@DEFAULT_MONITOR@" : "@DEFAULT_SOURCE@"));
+    const bool desktop = what == Feed::Desktop;
+    change(what, 0, new CaptureFeeder(desktop ? "@DEFAULT_MONITOR@" : "@DEFAULT_SOURCE@", !desktop));
 }
 
 size_t Amplifier::feederFrames() const
@@ -216,6 +218,16 @@ size_t Amplifier::feederFrames() const
     InputFeeder* c = current.load(std::memory_order_acquire);
     const InputFeeder* f = p != nullptr ? p : c;
     return f != nullptr ? f->frames().pushed() : 0;
+}
+
+bool Amplifier::feederRefused() const
+{
+    if (!fromFeeder(feeding()))
+        return false;
+    InputFeeder* p = pending.load(std::memory_order_acquire);
+    InputFeeder* c = current.load(std::memory_order_acquire);
+    const InputFeeder* f = p != nullptr ? p : c;
+    return f != nullptr && f->refused();
 }
 
 void Amplifier::collect() { delete retired.exchange(nullptr); }

@@ -29,6 +29,8 @@ public:
     virtual ~InputFeeder() = default;
     FrameQueue& frames() { return queue; }
     const FrameQueue& frames() const { return queue; }
+    // The source is refused (a monitor where a recording source is wanted).
+    virtual bool refused() const { return false; }
 
 protected:
     InputFeeder();
@@ -74,6 +76,9 @@ public:
     // Frames the selected input's feeder has delivered so far; a count that
     // stops growing means its source is gone. Zero for feeds without one.
     size_t feederFrames() const;
+    // True while the recording input is refused: the server's default
+    // recording source is the monitor of an output, which would feed back.
+    bool feederRefused() const;
     // Frees what the sound thread let go of; the controlling thread calls it now and then.
     void collect();
 

@@ -424,7 +424,8 @@ void ServerOutput::underflow(pa_stream*, void* self)
 
 namespace chain {
 
-ServerCapture::ServerCapture(FrameQueue& queue, std::string device) : queue(queue), device(std::move(device))
+ServerCapture::ServerCapture(FrameQueue& queue, std::string device, bool recordingOnly)
+    : queue(queue), device(std::move(device)), recordingOnly(recordingOnly)
 {
     start();
 }
@@ -433,6 +434,70 @@ ServerCapture::~ServerCapture() { stop(); }
 
 void ServerCapture::ready(pa_context* context)
 {
+    if (!recordingOnly) {
+        open(context);
+        return;
+    }
+    pa_operation* o = pa_context_get_source_info_by_name(context, device.c_str(), &ServerCapture::checked, this);
+    if (o != nullptr) {
+        checking = true;
+        pa_operation_unref(o);
+    } else {
+        again();
+    }
+}
+
+void ServerCapture::checked(pa_context* c, const pa_source_info* info, int eol, void* self)
+{
+    auto* capture = static_cast<ServerCapture*>(self);
+    if (!capture->checking) {
+        return;
+    }
+    if (eol != 0) {
+        // No such device (yet): look again in a second.
+        capture->checking = false;
+        capture->again();
+        return;
+    }
+    if (info == nullptr) {
+        return;
+    }
+    capture->checking = false;
+    const bool monitor = info->monitor_of_sink != 0xffffffffu;
+    capture->monitorRefused.store(monitor, std::memory_order_relaxed);
+    if (monitor) {
+        capture->again();
+    } else if (capture->stream == nullptr) {
+        capture->open(c);
+    }
+}
+
+void ServerCapture::captureState(pa_stream* s, void* self)
+{
+    ServerLink::streamState(s, self);
+    if (pa_stream_get_state(s) == PA_STREAM_READY) {
+        moved(s, self);
+    }
+}
+
+void ServerCapture::moved(pa_stream* s, void* self)
+{
+    auto* capture = static_cast<ServerCapture*>(self);
+    if (!capture->recordingOnly || capture->checking) {
+        return;
+    }
+    // The server moves a stream whose device went away to the default,
+    // which may be a monitor: look at where it is now.
+    pa_operation* o = pa_context_get_source_info_by_index(pa_stream_get_context(s), pa_stream_get_device_index(s),
+                                                          &ServerCapture::checked, self);
+    if (o != nullptr) {
+        capture->checking = true;
+        pa_operation_unref(o);
+    }
+}
+
+void ServerCapture::open(pa_context* context)
+{
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, SampleRate, 2};
     pa_channel_map map;
     pa_channel_map_init_stereo(&map);
@@ -440,7 +505,8 @@ void ServerCapture::ready(pa_context* context)
     if (stream == nullptr) {
         return;
     }
-    pa_stream_set_state_callback(stream, &ServerLink::streamState, this);
+    pa_stream_set_state_callback(stream, &ServerCapture::captureState, this);
+    pa_stream_set_moved_callback(stream, &ServerCapture::moved, this);
     pa_stream_set_read_callback(stream, &ServerCapture::readable, this);
     pa_stream_set_overflow_callback(stream, &ServerCapture::overflow, this);
     pa_buffer_attr attr;
@@ -454,7 +520,9 @@ void ServerCapture::ready(pa_context* context)
 
 void ServerCapture::lost()
 {
+    checking = false;
     if (stream != nullptr) {
+        pa_stream_set_moved_callback(stream, nullptr, nullptr);
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_set_read_callback(stream, nullptr, nullptr);
         pa_stream_set_overflow_callback(stream, nullptr, nullptr);

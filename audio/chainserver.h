@@ -10,6 +10,7 @@
 struct pa_context;
 struct pa_mainloop_api;
 struct pa_sink_info;
+struct pa_source_info;
 struct pa_stream;
 struct pa_threaded_mainloop;
 struct pa_time_event;
@@ -170,21 +171,33 @@ private:
 class FrameQueue;
 class ServerCapture : public ServerLink {
 public:
-    ServerCapture(FrameQueue& queue, std::string device);
+    // recordingOnly: the device must be a recording source (microphone,
+    // line-in), never the monitor of an output, whose sound played back
+    // would feed back; a monitor is refused and looked at again every second.
+    ServerCapture(FrameQueue& queue, std::string device, bool recordingOnly = false);
     ~ServerCapture() override;
 
     // Frames the server dropped because we read too late.
     uint64_t overflows() const { return overflowCount.load(std::memory_order_relaxed); }
+    // The device is a monitor, refused (recordingOnly).
+    bool refused() const { return monitorRefused.load(std::memory_order_relaxed); }
 
 private:
     void ready(pa_context* context) override;
     void lost() override;
+    void open(pa_context* context);
+    static void checked(pa_context* c, const pa_source_info* info, int eol, void* self);
+    static void captureState(pa_stream* s, void* self);
+    static void moved(pa_stream* s, void* self);
     static void readable(pa_stream* s, size_t bytes, void* self);
     static void overflow(pa_stream* s, void* self);
 
     FrameQueue& queue;
     const std::string device;
+    const bool recordingOnly;
     pa_stream* stream = nullptr;
+    bool checking = false;  // a look at the device is on its way
+    std::atomic<bool> monitorRefused{false};
     std::atomic<uint64_t> overflowCount{0};
 };
 

@@ -1,8 +1,8 @@
 // Scenario files: the bytes as a file through reading and checking, and a file that loads
 // is played on its window in memory. Its played time is capped (about MaxPlayMs: the
-// waits and holds shortened to fit, the timed steps past it dropped), screenshots go to
-// the scratch folder whatever they name, and pictures are only ever compared, never
-// written.
+// waits and holds shortened to fit, the timed steps past it dropped), screenshots and
+// the amplifier's output go to the scratch folder whatever they name, and pictures are
+// only ever compared, never written.
 //
 // Beside the file lie a sound (sound.wav) and a panel-sized picture (panel.png) for
 // `audio` and `expect-screen` to find.
@@ -105,6 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     fuzz::check(error.isEmpty(), "a scenario that loads with an error");
+    if (!scenario.audioOut.isEmpty())
+        scenario.audioOut = QStringLiteral("amplifier.wav");
     int64_t left = MaxPlayMs;
     for (size_t i = 0; i < scenario.steps.size(); ++i) {
         if (left <= 0 && stepTakesTime(scenario.steps[i].kind)) {

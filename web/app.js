@@ -17,6 +17,11 @@
   const MAX_OWED_MS = 250;
   // The Controller's frame: a tick every millisecond, a frame every 40th.
   const FRAME_MS = 40;
+  // After this much device time without a change on the panel and with
+  // nothing held, an animation frame is asked for every IDLE_FRAMES frames
+  // only (well below MAX_OWED_MS).
+  const QUIET_MS = 200;
+  const IDLE_FRAMES = 4;
   // The dial's positions run 0..DIAL_MAX and wrap; a wheel notch moves WHEEL_STEP of them.
   const DIAL_MAX = 99;
   const WHEEL_STEP = 3;
@@ -44,6 +49,8 @@
   let zoom = DEFAULT_ZOOM;
   let manual = false;      // device time only by calls (tests)
   let clockAt = 0;         // performance.now() that device time has run up to
+  let changedAt = 0;       // device time of the last change on the panel
+  let frameTimer = 0;      // the timer that asks for the next animation frame, 0 when none waits
   let dialPos = 0;
   let remoteHeld = -1;
   const keysHeld = new Map();  // KeyboardEvent.code -> {button} or {remote}
@@ -174,6 +181,7 @@
     turnNotch();
     clockAt = performance.now();
     paint(true);
+    stirred();
   }
 
   // Copies what the Controller drew since the last call to the canvas.
@@ -181,6 +189,7 @@
     const n = M._webTakeChanges(all ? 1 : 0);
     if (n === 0)
       return;
+    changedAt = M._webElapsed();
     const w = M._webWidth();
     const h = M._webHeight();
     const ptr = M._webPixels();
@@ -223,18 +232,39 @@
 
   // Each animation frame runs the ticks owed and shows what the Controller
   // drew. Between the Controller's frames nothing changes on the panel, so
-  // the next animation frame is asked for once the next frame falls due
-  // (a button changing in between runs the ticks owed itself).
+  // the next animation frame is asked for once the next frame falls due (a
+  // button changing in between runs the ticks owed itself); while the panel
+  // stays still and nothing is held, once every IDLE_FRAMES frames, as each
+  // one asks the browser to put the page on screen anew.
   function animate() {
+    frameTimer = 0;
     runOwed();
     paint(false);
-    const due = FRAME_MS - (M._webElapsed() % FRAME_MS);
-    setTimeout(() => requestAnimationFrame(animate), due);
+    const still = M._webElapsed() - changedAt >= QUIET_MS && M._webButtons() === 0 && remoteHeld < 0;
+    askFrame(still ? IDLE_FRAMES : 1);
+  }
+
+  function askFrame(frames) {
+    const due = frames * FRAME_MS - (M._webElapsed() % FRAME_MS);
+    frameTimer = setTimeout(() => {
+      frameTimer = 0;
+      requestAnimationFrame(animate);
+    }, due);
+  }
+
+  // A press, a release or a dial step: the panel may answer at its next frame.
+  function stirred() {
+    changedAt = M._webElapsed();
+    if (frameTimer) {
+      clearTimeout(frameTimer);
+      askFrame(1);
+    }
   }
 
   // Panel buttons: bit n held or not; a press lands on the tick it happens at.
   function setButton(n, down) {
     runOwed();
+    stirred();
     M._webSetButton(n, down ? 1 : 0);
     panelButtons[n].classList.toggle('down', down);
     showStatus(`BTN_D${n} ${down ? 'pressed' : 'released'}`, 1000);
@@ -246,6 +276,7 @@
 
   function setRemote(index, down) {
     runOwed();
+    stirred();
     const change = M._webRemote(index, down ? 1 : 0);
     if (change === 0)
       return;
@@ -278,6 +309,7 @@
     else if (d < half)
       step = 1;
     runOwed();
+    stirred();
     M._webDial(step);
     dialPos = position;
     turnNotch();
@@ -531,6 +563,7 @@
       },
       dial(step) {
         runOwed();
+        stirred();
         M._webDial(step);
       },
       remote(index, down) {

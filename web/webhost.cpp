@@ -7,6 +7,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/commands.h"
@@ -86,8 +87,55 @@ uint16_t matchRemote(const RemoteFrame* frame) { return frame ? RemoteHold::matc
 
 const RemoteReceiver Receiver = {readRemote, matchRemote};
 
+// Two framebuffer pixels (0xAARRGGBB) at a time in the canvas's byte order:
+// red and blue change places, alpha is opaque.
+inline uint64_t canvasOrder(uint64_t p)
+{
+    constexpr uint64_t Green = 0x0000FF000000FF00u;
+    constexpr uint64_t Low = 0x000000FF000000FFu;
+    constexpr uint64_t Alpha = 0xFF000000FF000000u;
+    return Alpha | (p & Green) | ((p & Low) << 16) | ((p >> 16) & Low);
+}
+
+inline uint64_t load64(const uint32_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store64(uint32_t* p, uint64_t v) { std::memcpy(p, &v, sizeof v); }
+
+bool sameRow(const uint32_t* a, const uint32_t* b, int n)
+{
+    int x = 0;
+    for (; x + 2 <= n; x += 2)
+        if (load64(a + x) != load64(b + x))
+            return false;
+    return x == n || a[x] == b[x];
+}
+
+void convertRow(const uint32_t* from, uint32_t* to, int n)
+{
+    int x = 0;
+    for (; x + 2 <= n; x += 2)
+        store64(to + x, canvasOrder(load64(from + x)));
+    if (x < n)
+        to[x] = static_cast<uint32_t>(canvasOrder(from[x]));
+}
+
+void copyRow(const uint32_t* from, uint32_t* to, int n)
+{
+    int x = 0;
+    for (; x + 2 <= n; x += 2)
+        store64(to + x, load64(from + x));
+    if (x < n)
+        to[x] = from[x];
+}
+
 // Copies the changed rectangles into the canvas's byte order and keeps them
-// for the page.
+// for the page. At a zoom above 1 a panel row fills several framebuffer rows
+// alike: a row equal to the one above is copied from its converted self.
 void copyChanges(const std::vector<PixelRect>& rects)
 {
     changes.clear();
@@ -96,10 +144,10 @@ void copyChanges(const std::vector<PixelRect>& rects)
         for (int y = r.y; y < r.y + r.height; ++y) {
             const uint32_t* from = bits + y * panel.stride() + r.x;
             uint32_t* to = rgba.data() + y * panel.width() + r.x;
-            for (int x = 0; x < r.width; ++x) {
-                const uint32_t p = from[x];
-                to[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-            }
+            if (y > r.y && sameRow(from, from - panel.stride(), r.width))
+                copyRow(to - panel.width(), to, r.width);
+            else
+                convertRow(from, to, r.width);
         }
         changes.insert(changes.end(), {r.x, r.y, r.width, r.height});
     }

@@ -363,9 +363,15 @@ void AmplifierControl::watchFeeder()
     const QString what = feed == Feed::Input ? tr("the recording input") : tr("the desktop");
     if (!feederGone && feederStill == 1000 / StatusPeriodMs && amp->devicePresent()) {
         feederGone = true;
-        say(tr("Amplifier: input %1 hears nothing from %2 (the device is gone or busy); silent until it comes back")
-                .arg(input)
-                .arg(what));
+        if (amp->feederRefused())
+            say(tr("Amplifier: input %1 hears nothing: the default recording source is the monitor of an output, "
+                   "which would feed back; choose a microphone or line-in as the default")
+                    .arg(input));
+        else
+            say(tr("Amplifier: input %1 hears nothing from %2 (the device is gone or busy); silent until it comes "
+                   "back")
+                    .arg(input)
+                    .arg(what));
     } else if (feederGone && (feederStill == 0 || !watched)) {
         feederGone = false;
         if (watched)

@@ -285,8 +285,8 @@ TEST_F(AmplifierSound, EachInputPlaysItsSourceAndTheSpectrumHearsIt)
         EXPECT_TRUE(waitFor([&] {
             panel.frames(1);
             return std::abs(loudestBand(amplifier()) - bandOf(c.hz)) <= 1;
-        })) << c.input
-            << ": band " << loudestBand(amplifier()) << ", not " << bandOf(c.hz);
+        }))
+            << c.input << ": band " << loudestBand(amplifier()) << ", not " << bandOf(c.hz);
     }
 }
 
@@ -295,15 +295,17 @@ TEST_F(AmplifierSound, EachInputPlaysItsSourceAndTheSpectrumHearsIt)
 TEST_F(AmplifierSound, TheRecordingInputIsPlayedOnlyWhenTurnedOn)
 {
     ASSERT_TRUE(server.start());
-    // A microphone of its own: another null sink whose monitor is the default source.
+    // A microphone of its own: another null sink, whose monitor made a
+    // recording source of its own is the default source.
     ASSERT_EQ(soundtest::run("pactl load-module module-null-sink sink_name=mic rate=48000 channels=2"), 0);
-    ASSERT_EQ(soundtest::run("pactl set-default-source mic.monitor"), 0);
+    ASSERT_EQ(soundtest::run("pactl load-module module-remap-source source_name=microphone master=mic.monitor"), 0);
+    ASSERT_EQ(soundtest::run("pactl set-default-source microphone"), 0);
     const std::string tone = dir.filePath("mic.wav").toStdString();
     ASSERT_EQ(soundtest::run("sox -D -n -r 48000 -c 2 -b 16 '" + tone + "' synth 30 sine 440 gain -12"), 0);
-    ASSERT_EQ(
-        std::system(
-            ("paplay -d mic '" + tone + "' & echo $! > '" + dir.filePath("paplay.pid").toStdString() + "'").c_str()),
-        0);
+    ASSERT_EQ(std::system(("paplay -d mic '" + tone + "' & echo $! > '" + dir.filePath("paplay.pid").toStdString() +
+                           "'")
+                              .c_str()),
+              0);
     panel.window().startAmplifier(2, true);
     panel.window().bindAmplifierInputs({"0=input"});
     ASSERT_TRUE(waitFor([&] { return amplifier().status().state == AmplifierControl::State::Playing; }));
@@ -432,6 +434,24 @@ TEST_F(AmplifierSound, AfterAServerRestartTheDeviceAndTheSoundComeBack)
     // and fades in.
     double db = Silent;
     EXPECT_TRUE(waitFor([&] { return std::fabs((db = level(capture(0.4))) + 12.0) < 1.0; })) << db;
+}
+
+// A recording input whose default source is the monitor of an output (as on
+// a machine with no microphone) is refused: played back it would feed back.
+TEST_F(AmplifierSound, TheRecordingInputRefusesAMonitor)
+{
+    ASSERT_TRUE(server.start());
+    ASSERT_EQ(soundtest::run("pactl set-default-source speakers.monitor"), 0);
+    panel.window().startAmplifier(2, true);
+    panel.window().bindAmplifierInputs({"0=input"});
+    ASSERT_TRUE(waitFor([&] { return amplifier().status().state == AmplifierControl::State::Playing; }));
+    amplifier().playRecording(true);
+    panel.wake();
+    audioSetInput(0);
+    panel.frames(1);
+    EXPECT_TRUE(waitFor([&] { return amplifier().lastMessage().contains("monitor of an output"); }))
+        << amplifier().lastMessage().toStdString();
+    EXPECT_EQ(amplifier().amplifier().feederFrames(), 0u);
 }
 
 // Ctrl+C in the terminal, a logout or a kill: the program quits as when its

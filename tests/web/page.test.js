@@ -208,6 +208,45 @@ describe('panel', () => {
     assert.notDeepStrictEqual(kathmandu, await picture('Europe/London', utc));
   });
 
+  test('in real time a still panel is shown from fewer animation frames, keeps time, and wakes at once', async () => {
+    const context = await browser.newContext({ viewport: VIEWPORT });
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+      const raf = window.requestAnimationFrame.bind(window);
+      window.animationFrames = 0;
+      window.requestAnimationFrame = (callback) => raf((t) => {
+        window.animationFrames += 1;
+        callback(t);
+      });
+    });
+    await page.goto(site.url);
+    await page.evaluate(() => window.panorin.ready);
+    // Frames per second and device seconds per second over two seconds (device
+    // time runs at animation frames, so each end may lag by up to four frames).
+    const rates = async () => {
+      const count = () => page.evaluate(() => [window.animationFrames, window.panorin.elapsed(), performance.now()]);
+      const [f0, d0, t0] = await count();
+      await page.waitForTimeout(2000);
+      const [f1, d1, t1] = await count();
+      return { frames: (1000 * (f1 - f0)) / (t1 - t0), device: (d1 - d0) / (t1 - t0) };
+    };
+    await page.waitForTimeout(1500);
+    assert.strictEqual(await view(page), 'Standby');
+    const still = await rates();
+    assert.ok(still.frames < 16, `${still.frames.toFixed(1)} animation frames a second in stand-by`);
+    assert.ok(still.device > 0.8 && still.device < 1.15, `${still.device.toFixed(2)} device s a second`);
+
+    await page.keyboard.down('1');
+    await page.waitForTimeout(150);
+    await page.keyboard.up('1');
+    await page.waitForTimeout(1500);
+    assert.notStrictEqual(await view(page), 'Standby');
+    const moving = await rates();  // the spectrum changes at every frame
+    assert.ok(moving.frames > 18, `${moving.frames.toFixed(1)} animation frames a second awake`);
+    assert.ok(moving.device > 0.8 && moving.device < 1.15, `${moving.device.toFixed(2)} device s a second`);
+    await context.close();
+  });
+
   test('the one-file page opens from disk and draws the stand-by clock', async () => {
     const context = await browser.newContext();
     const page = await context.newPage();
