@@ -6,6 +6,9 @@
 
 #include <unistd.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
@@ -21,6 +24,22 @@ namespace {
 
 constexpr int SampleRate = 48000;
 constexpr pa_usec_t RetryUsec = 1000000;
+
+// The sound threads run before the desktop's other work where the system
+// lets them (real-time round-robin at a low priority), so that a busy
+// machine does not leave the output without sound. Once per thread; where it
+// is not allowed they stay as they are.
+void raiseThisThread()
+{
+    thread_local bool tried = false;
+    if (tried) {
+        return;
+    }
+    tried = true;
+    sched_param param{};
+    param.sched_priority = std::min(5, sched_get_priority_max(SCHED_RR));
+    pthread_setschedparam(pthread_self(), SCHED_RR, &param);
+}
 
 }  // namespace
 
@@ -395,6 +414,7 @@ void ServerOutput::lost()
 
 void ServerOutput::writable(pa_stream* s, size_t bytes, void* self)
 {
+    raiseThisThread();
     auto* output = static_cast<ServerOutput*>(self);
     const size_t frameBytes = sizeof(float) * static_cast<size_t>(output->channels);
     while (bytes >= frameBytes) {
@@ -534,6 +554,7 @@ void ServerCapture::lost()
 
 void ServerCapture::readable(pa_stream* s, size_t, void* self)
 {
+    raiseThisThread();
     auto* capture = static_cast<ServerCapture*>(self);
     const void* data = nullptr;
     size_t bytes = 0;
