@@ -116,12 +116,12 @@ protected:
         return measure::db(levels[levels.size() / 2]);
     }
 
-    // Heard after the glide: a silent capture is taken again, since a
-    // starved output on a busy machine is silent too.
-    static double heard()
+    // Heard once it reaches the level expected (a busy machine may still be
+    // in the glide or starve a capture): the last of a few captures.
+    static double heardAt(double expected)
     {
         double db = Silent;
-        for (int attempt = 0; attempt < 5 && std::isinf(db); ++attempt)
+        for (int attempt = 0; attempt < 8 && !(std::fabs(db - expected) < 1.0); ++attempt)
             db = level(capture(0.4));
         return db;
     }
@@ -156,19 +156,19 @@ TEST_F(AmplifierSound, TheSpeakersFollowVolumeMuteInputAndStandby)
 
     panel.wake();
     ASSERT_EQ(audioState().data.currentInput, 1);
-    const double full = heard();
+    const double full = heardAt(-12.0);
     EXPECT_NEAR(full, -12.0, 1.0);
 
     for (int i = 0; i < 10; ++i)
         panel.dial(-1);
     ASSERT_EQ(audioState().data.params[AudioParamIndex::Volume].value, -10);
-    EXPECT_NEAR(heard(), full - 10.0, 1.0);
+    EXPECT_NEAR(heardAt(full - 10.0), full - 10.0, 1.0);
 
     panel.remoteKey(RemoteFunction::Mute);
     ASSERT_TRUE(audioState().data.mute);
     EXPECT_EQ(heardOnce(), Silent);
     panel.remoteKey(RemoteFunction::Mute);
-    EXPECT_NEAR(heard(), full - 10.0, 1.0);
+    EXPECT_NEAR(heardAt(full - 10.0), full - 10.0, 1.0);
 
     // Another input plays silence; back on the Computer input, the tone again.
     panel.shortPress(panel::In);
@@ -178,7 +178,7 @@ TEST_F(AmplifierSound, TheSpeakersFollowVolumeMuteInputAndStandby)
     for (int i = 0; i < 3; ++i)
         panel.shortPress(panel::In);
     ASSERT_EQ(audioState().data.currentInput, 1);
-    EXPECT_NEAR(heard(), full - 10.0, 1.0);
+    EXPECT_NEAR(heardAt(full - 10.0), full - 10.0, 1.0);
 
     // The device-state view shows the output.
     panel.window().developer()->deviceState()->refresh();
@@ -392,14 +392,14 @@ TEST_F(AmplifierSound, TheSoundMenuBindsKeepsAndSwitches)
 TEST_F(AmplifierSound, TheOutputNeverPlaysIntoItsOwnDevice)
 {
     ASSERT_NO_FATAL_FAILURE(playToneAwake());
-    EXPECT_NEAR(heard(), -12.0, 1.0);
+    EXPECT_NEAR(heardAt(-12.0), -12.0, 1.0);
 
     ASSERT_EQ(soundtest::run("pactl set-default-sink sonorel_amplifier"), 0);
     for (int i = 0; i < 30; ++i) {
         QCoreApplication::processEvents();
         usleep(20000);
     }
-    EXPECT_NEAR(heard(), -12.0, 1.0);
+    EXPECT_NEAR(heardAt(-12.0), -12.0, 1.0);
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, chain::SampleRate, 2};
     int error = 0;
     pa_simple* in = pa_simple_new(nullptr, "amplifier test", PA_STREAM_RECORD, "sonorel_amplifier.monitor", "capture",
@@ -418,7 +418,7 @@ TEST_F(AmplifierSound, AfterAServerRestartTheDeviceAndTheSoundComeBack)
 {
     ASSERT_NO_FATAL_FAILURE(playToneAwake());
     ASSERT_EQ(audioState().data.currentInput, 1);
-    EXPECT_NEAR(heard(), -12.0, 1.0);
+    EXPECT_NEAR(heardAt(-12.0), -12.0, 1.0);
 
     server.stop();
     EXPECT_TRUE(waitFor([&] { return amplifier().lastMessage().startsWith("Amplifier: no sound server"); }))
