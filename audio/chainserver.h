@@ -131,7 +131,7 @@ public:
 // output), it moves to another device and plays silence until it is there.
 class ServerOutput : public ServerLink {
 public:
-    static constexpr int LatencyMs = 30;
+    static constexpr int LatencyMs = 40;
 
     // channels: 2, or 6 in the order of the chain (FL FR FC LFE RL RR).
     ServerOutput(Renderer& renderer, int channels, std::string device = {});
