@@ -210,23 +210,23 @@ void Amplifier::feedServer(Feed what)
     change(what, 0, new CaptureFeeder(desktop ? "@DEFAULT_MONITOR@" : "@DEFAULT_SOURCE@", !desktop));
 }
 
-size_t Amplifier::feederFrames() const
+const InputFeeder* Amplifier::watchedFeeder() const
 {
     if (!fromFeeder(feeding()))
-        return 0;
-    InputFeeder* p = pending.load(std::memory_order_acquire);
-    InputFeeder* c = current.load(std::memory_order_acquire);
-    const InputFeeder* f = p != nullptr ? p : c;
+        return nullptr;
+    const InputFeeder* p = pending.load(std::memory_order_acquire);
+    return p != nullptr ? p : current.load(std::memory_order_acquire);
+}
+
+size_t Amplifier::feederFrames() const
+{
+    const InputFeeder* f = watchedFeeder();
     return f != nullptr ? f->frames().pushed() : 0;
 }
 
 bool Amplifier::feederRefused() const
 {
-    if (!fromFeeder(feeding()))
-        return false;
-    InputFeeder* p = pending.load(std::memory_order_acquire);
-    InputFeeder* c = current.load(std::memory_order_acquire);
-    const InputFeeder* f = p != nullptr ? p : c;
+    const InputFeeder* f = watchedFeeder();
     return f != nullptr && f->refused();
 }
 

@@ -97,6 +97,8 @@ private:
     void fetchInput(int frames);
     void change(Feed what, float hz, InputFeeder* feeder);
     void pace();
+    // The feeder the controlling thread last handed over, or the one playing.
+    const InputFeeder* watchedFeeder() const;
 
     static constexpr int Chunk = 1024;
     FrameQueue queue;  // the virtual device's monitor
