@@ -13,16 +13,19 @@ namespace chain {
 
 namespace {
 
-// The capture hands over 5 ms at a time; the output asks for about 7.5 ms.
+// The capture hands over 5 ms at a time; the output takes what has arrived
+// whenever its server asks (every 10 ms or so), so little waits here.
 // More than 40 ms waiting means the two clocks drifted: skip ahead.
 constexpr size_t QueueFrames = SampleRate;
 constexpr size_t MaxDelayFrames = SampleRate * 40 / 1000;
 // What stays waiting all through a second (the capture started first, a
 // hiccup passed) is only delay: more than SlackFrames of it above
 // TargetFrames, and all but TargetFrames is dropped, once.
-constexpr size_t TargetFrames = SampleRate * 20 / 1000;
+constexpr size_t TargetFrames = SampleRate * 2 / 1000;
 constexpr size_t SlackFrames = SampleRate * 5 / 1000;
 constexpr size_t WatchFrames = SampleRate;
+// A queue silent this long is not delivering (not started, or gone).
+constexpr size_t QuietFrames = SampleRate / 10;
 // The tap holds a quarter of a second: the analyser reads it every 10 ms.
 constexpr size_t TapFrames = SampleRate / 4;
 // Without an output stream the chain renders this many frames every 10 ms.
@@ -168,7 +171,7 @@ void Amplifier::pace()
     while (pacing.load(std::memory_order_relaxed)) {
         next += std::chrono::milliseconds(10);
         std::this_thread::sleep_until(next);
-        render(scratch, PaceFrames);
+        render(scratch, PaceFrames, PaceFrames);
     }
     delete[] scratch;
 }
@@ -234,23 +237,30 @@ void Amplifier::collect() { delete retired.exchange(nullptr); }
 
 std::unique_ptr<sound::Source> Amplifier::makeTapSource() { return std::make_unique<TapSource>(tap, tapping); }
 
+void Amplifier::popHeard(FrameQueue& from, int frames)
+{
+    // A queue that has delivered and now comes up short leaves a hole in the sound.
+    if (from.pop(input, static_cast<size_t>(frames)) < static_cast<size_t>(frames) && from.pushed() > 0)
+        inputShort.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Amplifier::fetchInput(int frames)
 {
     const uint32_t w = wish.load(std::memory_order_acquire);
     bool changing = w != heardWish;
     InputFeeder* feeder = current.load(std::memory_order_relaxed);
     if (!changing && heard == Feed::Device && inputLevel == 1.0f) {
-        queue.pop(input, static_cast<size_t>(frames));
+        popHeard(queue, frames);
         return;
     }
     // The device's monitor is drained whatever is heard, so it never brings old sound.
     if (heard != Feed::Device)
         queue.skip(queue.waiting());
     else
-        queue.pop(input, static_cast<size_t>(frames));
+        popHeard(queue, frames);
     if (fromFeeder(heard)) {
         if (feeder != nullptr)
-            feeder->frames().pop(input, static_cast<size_t>(frames));
+            popHeard(feeder->frames(), frames);
         else
             std::fill(input, input + 2 * frames, 0.0f);
     }
@@ -292,20 +302,19 @@ void Amplifier::fetchInput(int frames)
     }
 }
 
-void Amplifier::render(float* out, int frames)
+int Amplifier::render(float* out, int frames, int least)
 {
     Settings s;
     if (mailbox.take(s)) {
         processor.set(s);
     }
-    FrameQueue* heardQueue = &queue;
+    InputFeeder* feeder = current.load(std::memory_order_relaxed);
+    FrameQueue* playedQueue = &queue;
     if (fromFeeder(heard)) {
-        InputFeeder* feeder = current.load(std::memory_order_relaxed);
-        heardQueue = heard == Feed::File || feeder == nullptr ? nullptr : &feeder->frames();
+        playedQueue = feeder == nullptr ? nullptr : &feeder->frames();
     }
-    if (heardQueue != nullptr) {
-        lowest = std::min(lowest, heardQueue->waiting());
-    }
+    // A file's queue is read ahead: what waits there is not delay.
+    FrameQueue* heardQueue = heard == Feed::File ? nullptr : playedQueue;
     watched += static_cast<size_t>(frames);
     if (watched >= WatchFrames) {
         if (heardQueue != nullptr && lowest != SIZE_MAX && lowest > TargetFrames + SlackFrames) {
@@ -316,6 +325,19 @@ void Amplifier::render(float* out, int frames)
     }
     const bool tapOn = tapping.load(std::memory_order_relaxed);
     const bool recording = recordingOn.load(std::memory_order_relaxed);
+    // While a queue is heard steadily, only what has arrived is played: the
+    // output's own buffer waits for the rest rather than playing a hole. A
+    // queue that has brought nothing for a while is not waited for.
+    if (playedQueue != nullptr && playedQueue->pushed() != lastPushed) {
+        lastPushed = playedQueue->pushed();
+        quietFrames = 0;
+    }
+    const bool steady = wish.load(std::memory_order_acquire) == heardWish && inputLevel == 1.0f && passLevel == 1.0f;
+    if (steady && playedQueue != nullptr && quietFrames < QuietFrames) {
+        frames = std::max(least, std::min(frames, static_cast<int>(playedQueue->waiting())));
+    }
+    quietFrames += static_cast<size_t>(frames);
+    const int rendered = frames;
     while (frames > 0) {
         const int n = std::min(frames, Chunk);
         fetchInput(n);
@@ -339,6 +361,11 @@ void Amplifier::render(float* out, int frames)
         out += static_cast<size_t>(n) * processor.outputChannels();
         frames -= n;
     }
+    // What is left waiting once the output has taken its share.
+    if (heardQueue != nullptr) {
+        lowest = std::min(lowest, heardQueue->waiting());
+    }
+    return rendered;
 }
 
 }  // namespace chain

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/chain.h"
 #include "audio/chainqueue.h"
@@ -91,10 +92,14 @@ public:
     bool devicePresent() const { return sink.present(); }
     LinkState outputState() const { return output ? output->state() : LinkState::Waiting; }
     uint64_t underruns() const { return output ? output->underruns() : 0; }
+    std::vector<double> underrunTimes() const { return output ? output->underrunTimes() : std::vector<double>{}; }
+    // Times the heard capture had delivered and then had too little for the output.
+    uint64_t inputShortfalls() const { return inputShort.load(std::memory_order_relaxed); }
 
 private:
-    void render(float* out, int frames) override;
+    int render(float* out, int frames, int least) override;
     void fetchInput(int frames);
+    void popHeard(FrameQueue& from, int frames);
     void change(Feed what, float hz, InputFeeder* feeder);
     void pace();
     // The feeder the controlling thread last handed over, or the one playing.
@@ -128,6 +133,9 @@ private:
     float passLevel = 1;     // the fade of what is heard but not played
     size_t lowest = SIZE_MAX;  // the least waiting in the queue since the last look
     size_t watched = 0;        // frames rendered since then
+    std::atomic<uint64_t> inputShort{0};
+    size_t lastPushed = 0;   // the played queue's count at the last look
+    size_t quietFrames = 0;  // frames rendered since it last changed
     std::atomic<bool> pacing{false};
     std::thread pacer;                     // renders when there is no output stream
     std::unique_ptr<ServerOutput> output;  // last: its thread calls render()

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -336,17 +337,22 @@ void ServerOutput::ready(pa_context* context)
         return;
     }
     server = context;
+    starting = true;
     pa_stream_set_state_callback(stream, &ServerOutput::outputState, this);
     pa_stream_set_moved_callback(stream, &ServerOutput::moved, this);
     pa_stream_set_write_callback(stream, &ServerOutput::writable, this);
     pa_stream_set_underflow_callback(stream, &ServerOutput::underflow, this);
+    // Requests come as soon as a quarter of the buffer has been played (the
+    // device then keeps only that much itself), so most of the buffer is
+    // sound waiting when the machine stalls.
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(LatencyMs * 1000, &spec));
-    attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(LatencyMs * 1000 / 4, &spec));
+    // Playback starts (and starts again after running dry) once a request's worth waits.
+    attr.prebuf = attr.minreq;
     attr.fragsize = static_cast<uint32_t>(-1);
-    if (pa_stream_connect_playback(stream, device.empty() ? nullptr : device.c_str(), &attr, PA_STREAM_ADJUST_LATENCY,
+    if (pa_stream_connect_playback(stream, device.empty() ? nullptr : device.c_str(), &attr, PA_STREAM_EARLY_REQUESTS,
                                    nullptr, nullptr) < 0) {
         again();
     }
@@ -417,6 +423,15 @@ void ServerOutput::writable(pa_stream* s, size_t bytes, void* self)
     raiseThisThread();
     auto* output = static_cast<ServerOutput*>(self);
     const size_t frameBytes = sizeof(float) * static_cast<size_t>(output->channels);
+    // The server asks for what its buffer lacks: fill at least what keeps
+    // half the buffer waiting there, and more only as the input has it.
+    const pa_buffer_attr* attr = pa_stream_get_buffer_attr(s);
+    const size_t keep = attr != nullptr ? attr->tlength / 2 : 0;
+    // A stream starting (or starting again after running dry) fills all it is
+    // asked for: that sets the delay the input's sound keeps from then on.
+    size_t least = output->starting.exchange(false, std::memory_order_relaxed) ? bytes
+                   : bytes > keep                                             ? bytes - keep
+                                                                              : 0;
     while (bytes >= frameBytes) {
         // The server's own memory block: nothing is allocated here.
         void* data = nullptr;
@@ -425,19 +440,46 @@ void ServerOutput::writable(pa_stream* s, size_t bytes, void* self)
             return;
         }
         const int frames = static_cast<int>(size / frameBytes);
-        output->renderer.render(static_cast<float*>(data), frames);
-        if (output->intoItself) {
-            std::fill_n(static_cast<float*>(data), static_cast<size_t>(frames) * output->channels, 0.0f);
+        const int atLeast = static_cast<int>(std::min(least, size) / frameBytes);
+        const int n = output->renderer.render(static_cast<float*>(data), frames, atLeast);
+        if (n <= 0) {
+            pa_stream_cancel_write(s);
+            return;
         }
-        pa_stream_write(s, data, static_cast<size_t>(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
-        output->played.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
-        bytes -= static_cast<size_t>(frames) * frameBytes;
+        if (output->intoItself) {
+            std::fill_n(static_cast<float*>(data), static_cast<size_t>(n) * output->channels, 0.0f);
+        }
+        const size_t written = static_cast<size_t>(n) * frameBytes;
+        pa_stream_write(s, data, written, nullptr, 0, PA_SEEK_RELATIVE);
+        output->played.fetch_add(static_cast<uint64_t>(n), std::memory_order_relaxed);
+        bytes -= written;
+        least -= std::min(least, written);
+        if (n < frames) {
+            return;  // the rest comes with the server's next request
+        }
     }
 }
 
 void ServerOutput::underflow(pa_stream*, void* self)
 {
-    static_cast<ServerOutput*>(self)->underrunCount.fetch_add(1, std::memory_order_relaxed);
+    auto* output = static_cast<ServerOutput*>(self);
+    output->starting.store(true, std::memory_order_relaxed);
+    const uint64_t n = output->underrunCount.fetch_add(1, std::memory_order_acq_rel);
+    if (n < KeptUnderruns) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        output->underrunAt[n].store(static_cast<uint64_t>(std::chrono::nanoseconds(now).count()),
+                                    std::memory_order_release);
+    }
+}
+
+std::vector<double> ServerOutput::underrunTimes() const
+{
+    const uint64_t n = std::min<uint64_t>(underrunCount.load(std::memory_order_acquire), KeptUnderruns);
+    std::vector<double> times;
+    for (uint64_t i = 0; i < n; ++i) {
+        times.push_back(static_cast<double>(underrunAt[i].load(std::memory_order_acquire)) * 1e-9);
+    }
+    return times;
 }
 
 }  // namespace chain

@@ -3,9 +3,11 @@
 // amplifier's virtual output device, and the output to the default device.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct pa_context;
 struct pa_mainloop_api;
@@ -118,15 +120,16 @@ private:
 };
 
 // Fills the output's buffer: interleaved float frames of the output's
-// channel count. Runs on the output's thread; must not block.
+// channel count, at least least and at most frames of them; returns how many.
+// Runs on the output's thread; must not block.
 class Renderer {
 public:
     virtual ~Renderer() = default;
-    virtual void render(float* out, int frames) = 0;
+    virtual int render(float* out, int frames, int least) = 0;
 };
 
 // Playback on the sound server's default output (or a named device) at
-// 48 kHz in 32-bit float, stereo or 5.1, with about 20 ms of buffer. Never on
+// 48 kHz in 32-bit float, stereo or 5.1, with LatencyMs of buffer. Never on
 // the virtual device: when the server puts it there (it became the default
 // output), it moves to another device and plays silence until it is there.
 class ServerOutput : public ServerLink {
@@ -141,6 +144,10 @@ public:
     uint64_t underruns() const { return underrunCount.load(std::memory_order_relaxed); }
     // Frames rendered so far.
     uint64_t framesPlayed() const { return played.load(std::memory_order_relaxed); }
+    // When the first underruns happened (at most KeptUnderruns), in seconds
+    // on the monotonic clock (std::chrono::steady_clock).
+    static constexpr size_t KeptUnderruns = 16;
+    std::vector<double> underrunTimes() const;
 
 private:
     void ready(pa_context* context) override;
@@ -162,8 +169,10 @@ private:
     // plays silence); another device is being looked for.
     bool intoItself = false;
     bool searching = false;
+    std::atomic<bool> starting{true};  // the next request is filled whole
     std::atomic<uint64_t> underrunCount{0};
     std::atomic<uint64_t> played{0};
+    std::array<std::atomic<uint64_t>, KeptUnderruns> underrunAt{};  // steady_clock nanoseconds
 };
 
 // Records a device of the sound server (a monitor or a recording source) at

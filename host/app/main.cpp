@@ -89,10 +89,18 @@ int main(int argc, char* argv[])
     window.show();
     window.ui().panorin->clock().startController();
     const int result = app.exec();
-    // For the long-run figures (scripts/amplifier-figures.sh --long): what the output met.
-    if (qEnvironmentVariableIsSet("PANORIN_REPORT_UNDERRUNS") && window.amplifier() != nullptr)
+    // For the long run (scripts/amplifier-long-run.sh): what the output met.
+    if (qEnvironmentVariableIsSet("PANORIN_REPORT_UNDERRUNS") && window.amplifier() != nullptr) {
         print(stderr,
               QStringLiteral("panorin: amplifier output underruns: %1\n").arg(window.amplifier()->status().underruns));
+        QStringList at;
+        for (double s : window.amplifier()->amplifier().underrunTimes())
+            at << QString::number(s, 'f', 3);
+        print(stderr, QStringLiteral("panorin: amplifier input shortfalls: %1\n")
+                          .arg(window.amplifier()->amplifier().inputShortfalls()));
+        if (!at.isEmpty())
+            print(stderr, QStringLiteral("panorin: underruns at (monotonic clock, s): %1\n").arg(at.join(' ')));
+    }
     detachHost();
     return result;
 }

@@ -147,6 +147,7 @@ DeviceSnapshot DeviceSnapshot::take(const AmplifierControl* amplifier)
         s.ampChannels = static_cast<uint8_t>(a.channels);
         s.ampFeedChanges = amplifier->feedChanges();
         s.ampUnderruns = a.underruns;
+        s.ampGaps = a.gaps;
     }
     return s;
 }
@@ -330,6 +331,7 @@ void DeviceStateView::write(const DeviceSnapshot& s)
         a.state = static_cast<AmplifierControl::State>(s.amplifier - 1);
         a.channels = s.ampChannels;
         a.underruns = s.ampUnderruns;
+        a.gaps = s.ampGaps;
         a.device = false;
         ampOutput->setText(AmplifierControl::stateText(a));
         ampInput->setText(amplifier != nullptr ? amplifier->hearsText() : QString());

@@ -46,6 +46,7 @@ struct DeviceSnapshot {
     uint8_t ampChannels;
     uint32_t ampFeedChanges;  // AmplifierControl::feedChanges: what it hears changed
     uint64_t ampUnderruns;
+    uint64_t ampGaps;
 
     // Zeroed first, so that padding compares equal too.
     // amplifier: the window's, or null when it has none.

@@ -302,6 +302,7 @@ AmplifierControl::Status AmplifierControl::status() const
     s.state = !live ? State::NoServer : amp->playing() ? State::Playing : State::Silent;
     s.channels = amp->outputChannels();
     s.underruns = amp->underruns();
+    s.gaps = amp->inputShortfalls();
     s.device = amp->devicePresent();
     s.feed = amp->feeding();
     s.toneHz = amp->toneHz();
@@ -318,9 +319,10 @@ QString AmplifierControl::stateText(const Status& s)
     case State::Playing:
         break;
     }
-    return tr("playing on the default output, %1, %2 underruns")
+    return tr("playing on the default output, %1, %2 underruns, %3 gaps in the input")
         .arg(s.channels == 6 ? tr("5.1") : tr("stereo"))
-        .arg(s.underruns);
+        .arg(s.underruns)
+        .arg(s.gaps);
 }
 
 void AmplifierControl::refreshStatus()

@@ -59,6 +59,7 @@ public:
         State state;
         int channels;
         uint64_t underruns;
+        uint64_t gaps;  // the heard input's sound came too late for the output
         bool device;                  // the virtual device is on the server
         chain::Amplifier::Feed feed;  // what the selected input plays
         float toneHz;

@@ -259,7 +259,7 @@ public:
     static constexpr double Hz = 1000;
     static constexpr double Amplitude = 0.25;  // -12 dBFS
 
-    void render(float* out, int frames) override
+    int render(float* out, int frames, int) override
     {
         chain::Settings s;
         if (mailbox.take(s)) {
@@ -270,6 +270,7 @@ public:
             out[2 * i] = out[2 * i + 1] = v;
         }
         processor.process(out, out, frames);
+        return frames;
     }
 
     chain::SettingsMailbox mailbox;
