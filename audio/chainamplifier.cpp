@@ -241,7 +241,7 @@ void Amplifier::popHeard(FrameQueue& from, int frames)
 {
     // A queue that has delivered and now comes up short leaves a hole in the sound.
     if (from.pop(input, static_cast<size_t>(frames)) < static_cast<size_t>(frames) && from.pushed() > 0)
-        inputShort.fetch_add(1, std::memory_order_relaxed);
+        gapCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Amplifier::fetchInput(int frames)

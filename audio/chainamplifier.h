@@ -94,7 +94,7 @@ public:
     uint64_t underruns() const { return output ? output->underruns() : 0; }
     std::vector<double> underrunTimes() const { return output ? output->underrunTimes() : std::vector<double>{}; }
     // Times the heard capture had delivered and then had too little for the output.
-    uint64_t inputShortfalls() const { return inputShort.load(std::memory_order_relaxed); }
+    uint64_t inputGaps() const { return gapCount.load(std::memory_order_relaxed); }
 
 private:
     int render(float* out, int frames, int least) override;
@@ -133,7 +133,7 @@ private:
     float passLevel = 1;     // the fade of what is heard but not played
     size_t lowest = SIZE_MAX;  // the least waiting in the queue since the last look
     size_t watched = 0;        // frames rendered since then
-    std::atomic<uint64_t> inputShort{0};
+    std::atomic<uint64_t> gapCount{0};
     size_t lastPushed = 0;   // the played queue's count at the last look
     size_t quietFrames = 0;  // frames rendered since it last changed
     std::atomic<bool> pacing{false};

@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     bool failed = false;
     std::vector<double> delays;
     double musicCpu = 0, musicWall = 0;
-    uint64_t underruns = 0, shortfalls = 0;
+    uint64_t underruns = 0, gaps = 0;
     std::thread probe([&] {
         const auto until = Clock::now() + std::chrono::seconds(10);
         while ((!window.amplifier()->amplifier().devicePresent() ||
@@ -212,7 +212,7 @@ int main(int argc, char** argv)
             const double cpu0 = probe::cpuSeconds();
             const auto t0 = Clock::now();
             const uint64_t under0 = window.amplifier()->amplifier().underruns();
-            const uint64_t short0 = window.amplifier()->amplifier().inputShortfalls();
+            const uint64_t gaps0 = window.amplifier()->amplifier().inputGaps();
             // The dial down 15 steps, then the bass up, the treble up and the
             // bass down, mute, then everything back.
             sleepMs(2000);
@@ -245,7 +245,7 @@ int main(int argc, char** argv)
             musicCpu = probe::cpuSeconds() - cpu0;
             musicWall = std::chrono::duration<double>(Clock::now() - t0).count();
             underruns = window.amplifier()->amplifier().underruns() - under0;
-            shortfalls = window.amplifier()->amplifier().inputShortfalls() - short0;
+            gaps = window.amplifier()->amplifier().inputGaps() - gaps0;
             if (recorder.joinable())
                 recorder.join();
             other.reset();
@@ -272,8 +272,8 @@ int main(int argc, char** argv)
                 bursts, delays.front(), delays[delays.size() / 2], delays.back());
     if (musicWall > 0)
         std::printf("music through the amplifier for %.1f s: the program's CPU %.2f %% of one core, %llu underruns, "
-                    "%llu input shortfalls\n",
+                    "%llu gaps in the input\n",
                     musicWall, 100 * musicCpu / musicWall, static_cast<unsigned long long>(underruns),
-                    static_cast<unsigned long long>(shortfalls));
+                    static_cast<unsigned long long>(gaps));
     return 0;
 }

@@ -23,8 +23,9 @@ work=$XDG_RUNTIME_DIR/long-run
 mkdir -p "$work"
 make_chord "$work/chord.wav" 59  # 30 s
 
-# The Computer input selected: the spectrum view once awake, hearing the device.
-printf '[General]\n0002=1\n' > "$work/settings.ini"
+# The Computer input selected: the spectrum view once awake, hearing the
+# device. The panel obeys only remote codes it has learned: Vol + and Vol -.
+printf '[General]\n0002=1\n0083=274\n0084=275\n' > "$work/settings.ini"
 PANORIN_REPORT_UNDERRUNS=1 QT_QPA_PLATFORM=xcb build-release/panorin --settings "$work/settings.ini" \
   2> "$work/panorin.err" &
 app=$!
@@ -73,7 +74,7 @@ echo "Run: $elapsed s with music, the spectrum view and the volume keys held"
 awk -v c="$((cpu1 - cpu0))" -v s="$elapsed" 'BEGIN { printf "Program CPU: %.2f %% of one core\n", 100 * c / 1e9 / s }'
 echo "Music heard at the end (RMS of 1 s of the default output): ${level:-none}"
 echo "Underruns: ${underruns:-not reported}"
-sed -n 's/^panorin: amplifier input shortfalls: /Input shortfalls (holes in the music): /p' "$work/panorin.err"
+sed -n 's/^panorin: amplifier input gaps: /Gaps in the input (holes in the music): /p' "$work/panorin.err"
 echo "Machine stalls (a real-time thread woken late): $(grep -c '^stall' "$work/stalls.txt" || true) of 20 ms or more, worst $(
   awk '/^stall/ { if ($7 > w) w = $7 } END { printf "%.1f ms", w }' "$work/stalls.txt")"
 sed -n 's/^panorin: underruns at (monotonic clock, s): //p' "$work/panorin.err" | tr ' ' '\n' | { grep . || true; } |

@@ -93,11 +93,11 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsSet("PANORIN_REPORT_UNDERRUNS") && window.amplifier() != nullptr) {
         print(stderr,
               QStringLiteral("panorin: amplifier output underruns: %1\n").arg(window.amplifier()->status().underruns));
+        print(stderr,
+              QStringLiteral("panorin: amplifier input gaps: %1\n").arg(window.amplifier()->amplifier().inputGaps()));
         QStringList at;
         for (double s : window.amplifier()->amplifier().underrunTimes())
             at << QString::number(s, 'f', 3);
-        print(stderr, QStringLiteral("panorin: amplifier input shortfalls: %1\n")
-                          .arg(window.amplifier()->amplifier().inputShortfalls()));
         if (!at.isEmpty())
             print(stderr, QStringLiteral("panorin: underruns at (monotonic clock, s): %1\n").arg(at.join(' ')));
     }

@@ -214,6 +214,7 @@ DeviceStateView::DeviceStateView(Panorin* panel, QWidget* parent) : QWidget(pare
     pcKey = addRow(tr("PC media key"), QStringLiteral("pcKey"));
     addHeading(tr("Amplifier"));
     ampOutput = addRow(tr("Output"), QStringLiteral("amplifierOutput"));
+    ampOutput->setWordWrap(true);
     ampInput = addRow(tr("Hears"), QStringLiteral("amplifierInput"));
     ampNote = addRow(QString(), QStringLiteral("amplifierNote"));
     ampNote->setWordWrap(true);

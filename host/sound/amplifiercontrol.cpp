@@ -302,7 +302,7 @@ AmplifierControl::Status AmplifierControl::status() const
     s.state = !live ? State::NoServer : amp->playing() ? State::Playing : State::Silent;
     s.channels = amp->outputChannels();
     s.underruns = amp->underruns();
-    s.gaps = amp->inputShortfalls();
+    s.gaps = amp->inputGaps();
     s.device = amp->devicePresent();
     s.feed = amp->feeding();
     s.toneHz = amp->toneHz();
